@@ -1,0 +1,116 @@
+#include "testutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testutils {
+
+Sandbox::Sandbox()
+{
+    m_dir.setAutoRemove(true);
+}
+
+QString Sandbox::filePath(const QString &relative) const
+{
+    return QDir(m_dir.path()).filePath(relative);
+}
+
+QString Sandbox::write(const QString &relative, const QByteArray &bytes) const
+{
+    const QString full = filePath(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile f(full);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return full;
+}
+
+QByteArray Sandbox::read(const QString &relative) const
+{
+    QFile f(filePath(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Sandbox::mkdir(const QString &relative) const
+{
+    const QString full = filePath(relative);
+    QDir().mkpath(full);
+    return full;
+}
+
+RecordingMessageBoxes::RecordingMessageBoxes()
+    : m_previous(MessageBoxService::instance())
+{
+    MessageBoxService::setInstance(this);
+}
+
+RecordingMessageBoxes::~RecordingMessageBoxes()
+{
+    MessageBoxService::setInstance(m_previous == MessageBoxService::instance() ? nullptr : m_previous);
+}
+
+QMessageBox::StandardButton RecordingMessageBoxes::show(const Request &request)
+{
+    shown.append(request);
+    return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+}
+
+QList<int> RecordingMessageBoxes::ids() const
+{
+    QList<int> result;
+    for (const Request &r : shown)
+        result.append(r.stringId);
+    return result;
+}
+
+FakeClock::FakeClock()
+    : m_previous(Clock::instance())
+{
+    Clock::setInstance(this);
+}
+
+FakeClock::~FakeClock()
+{
+    Clock::setInstance(nullptr);
+}
+
+void FakeClock::wait(int ms)
+{
+    if (ms > 0) {
+        m_now += ms;
+        m_waited += ms;
+    }
+    QCoreApplication::processEvents();
+}
+
+QString corpusPath(const QString &relative)
+{
+    const QString full = QDir(QStringLiteral(QVX_CORPUS_DIR)).filePath(relative);
+    return QFileInfo::exists(full) ? full : QString();
+}
+
+QString fixturePath(const QString &relative)
+{
+    return QDir(QStringLiteral(QVX_FIXTURES_DIR)).filePath(relative);
+}
+
+void prepareTestEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/qvx-test-runtime-"
+                               + QByteArray::number(getuid());
+    ::mkdir(runtime.constData(), 0700);
+    ::chmod(runtime.constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+} // namespace testutils
