@@ -1,0 +1,463 @@
+#include "scenarioutil.h"
+
+#include "appservices.h"
+#include "palette.h"
+#include "scenarioheader.h"
+#include "stringtable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kTransferFailedId = 1035;
+constexpr int kCannotOpenFileId = 1034;
+constexpr int kCannotMakeFolderId = 1004;
+constexpr int kXgaTitleId = 1129;
+constexpr int kWxgaTitleId = 1130;
+constexpr auto kFileCodec = "CP932";
+
+// Entries of a folder as the walks see them: links are listed (so they can be skipped or
+// removed as entries) but never followed.
+QFileInfoList listEntries(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                          | QDir::System,
+                                      QDir::Name);
+}
+
+bool isRealFolder(const QFileInfo &entry)
+{
+    return entry.isDir() && !entry.isSymLink();
+}
+
+// Canonical form of a path that may not exist yet: the nearest existing ancestor resolved,
+// the rest appended as written.
+QString canonicalForm(const QString &path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        if (slash < 0)
+            break;
+        rest.prepend(existing.mid(slash + 1));
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+    QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = existing;
+    for (const QString &part : rest)
+        canonical = QDir(canonical).filePath(part);
+    return canonical;
+}
+
+bool sameInode(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0
+        || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool startsWithAny(const QString &name, std::initializer_list<const char *> prefixes)
+{
+    for (const char *prefix : prefixes) {
+        if (name.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+// Whole-number quotient a * b / c rounded to the nearest integer.
+int mulDivRound(qint64 a, qint64 b, qint64 c)
+{
+    return int((a * b + c / 2) / c);
+}
+
+int copyTree(const QString &target, const QString &source, const QString &name)
+{
+    if (!CScenarioUtil::MakeDirectories(target)) {
+        AppServices::WarningBoxId(kCannotMakeFolderId);
+        return 1;
+    }
+    int result = 0;
+    for (const QFileInfo &entry : listEntries(source)) {
+        if (entry.isSymLink())
+            continue;
+        const QString entryName = entry.fileName();
+        const QString to = QDir(target).filePath(entryName);
+        if (entry.isDir()) {
+            if (entryName.startsWith(QLatin1String("SUBD")) || entryName == name) {
+                // Below the top level only animation folders are followed.
+                if (copyTree(to, entry.filePath(), QString()) != 0)
+                    result = 1;
+            }
+        } else if (startsWithAny(entryName, {"SUBD", "DCSD", "SHAPE", "SLID"})) {
+            if (CScenarioUtil::CopyFile(to, entry.filePath()) != 0)
+                result = 1;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QString CScenarioUtil::AsciiUpper(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return upper;
+}
+
+bool CScenarioUtil::IsPlainName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return name != QLatin1String(".");
+}
+
+QString CScenarioUtil::FindInFolder(const QString &folder, const QString &name)
+{
+    if (!IsPlainName(name))
+        return QString();
+    const QString exact = QDir(folder).filePath(name);
+    if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
+        return exact;
+    const QString wanted = AsciiUpper(name);
+    for (const QString &entry :
+         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                    | QDir::System,
+                                QDir::Name)) {
+        if (AsciiUpper(entry) == wanted)
+            return QDir(folder).filePath(entry);
+    }
+    return exact;
+}
+
+QString CScenarioUtil::DecodeFileText(const QByteArray &bytes)
+{
+    QStringDecoder decoder(kFileCodec);
+    return decoder.decode(bytes);
+}
+
+QByteArray CScenarioUtil::EncodeFileText(const QString &text)
+{
+    QStringEncoder encoder(kFileCodec);
+    return encoder.encode(text);
+}
+
+bool CScenarioUtil::ReadTextLines(const QString &path, QStringList *lines, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QStringList result = DecodeFileText(bytes).split(u'\n');
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    for (QString &line : result) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    *lines = result;
+    return true;
+}
+
+bool CScenarioUtil::SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool CScenarioUtil::SaveTextLines(const QString &path, const QStringList &lines, QString *error,
+                                  const char *lineEnd)
+{
+    QString text;
+    const QLatin1String end(lineEnd);
+    for (const QString &line : lines)
+        text += line + end;
+    return SaveFileAtomically(path, EncodeFileText(text), error);
+}
+
+QString CScenarioUtil::GetField(const QString &text, QChar separator, int n)
+{
+    qsizetype start = 0;
+    int hits = 0;
+    while (true) {
+        const qsizetype next = text.indexOf(separator, start);
+        if (next < 0)
+            break;
+        if (hits == n)
+            return text.mid(start, next - start);
+        ++hits;
+        start = next + 1;
+    }
+    if (hits == 0)
+        return text;
+    return hits == n ? text.mid(start) : QString();
+}
+
+bool CScenarioUtil::IsPath(const QString &text)
+{
+    return text.contains(u'/');
+}
+
+QString CScenarioUtil::AddRvxExt(const QString &text)
+{
+    return text.endsWith(QLatin1String(".RVX")) ? text : text + QLatin1String(".RVX");
+}
+
+QString CScenarioUtil::GetFileName(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString CScenarioUtil::GetFolder(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.left(slash);
+}
+
+int CScenarioUtil::FileExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && (info.exists() || info.isSymLink()) ? 1 : 0;
+}
+
+QString CScenarioUtil::ZeroPad(int value, int width)
+{
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+quint32 CScenarioUtil::ColorFromIndex(int index)
+{
+    return g_rgbBgColors[qBound(0, index, kBgColorCount - 1)];
+}
+
+int CScenarioUtil::IndexFromColor(quint32 rgb)
+{
+    for (int i = 0; i < kBgColorCount; ++i) {
+        if (g_rgbBgColors[i] == rgb)
+            return i;
+    }
+    return 0;
+}
+
+QString CScenarioUtil::GetJpegGradePath(const CScenarioHeader &header)
+{
+    return QDir(header.m_strScenarioFolder).filePath(QStringLiteral("JPEGGRADE.DAT"));
+}
+
+int CScenarioUtil::WriteJpegGrade(const CScenarioHeader &header)
+{
+    // The grade file has always been a DOS text file: keep its CRLF.
+    const QByteArray bytes = QByteArray::number(header.m_nJpegGrade) + "\r\n";
+    return SaveFileAtomically(GetJpegGradePath(header), bytes) ? 0 : -1;
+}
+
+void CScenarioUtil::ReadJpegGrade(CScenarioHeader &header)
+{
+    header.m_nJpegGrade = 20;
+    QFile file(FindInFolder(header.m_strScenarioFolder, QStringLiteral("JPEGGRADE.DAT")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray line = file.readLine(64);
+    // Leading blanks, a sign, then the leading digits; no digits reads as 0.
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+'))
+        negative = line[i++] == '-';
+    qint64 value = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && value < 100000000)
+        value = value * 10 + (line[i++] - '0');
+    header.m_nJpegGrade = int(negative ? -value : value);
+}
+
+void CScenarioUtil::ShowTransferError(int kind, const QString &text)
+{
+    if (kind == 0) {
+        AppServices::WarningBoxId(kTransferFailedId);
+    } else if (kind == 1) {
+        AppServices::Ask(StringTable::text(kCannotOpenFileId).replace(QLatin1String("%s"), text),
+                         QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
+                         kCannotOpenFileId);
+    } else {
+        AppServices::WarningBox(QString());
+    }
+}
+
+int CScenarioUtil::CopyFile(const QString &target, const QString &source)
+{
+    QFile in(source);
+    QSaveFile out(target);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        ok = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
+    }
+    ok = ok && out.commit();
+    if (!ok) {
+        out.cancelWriting();
+        ShowTransferError(0);
+        return -1;
+    }
+    return 0;
+}
+
+bool CScenarioUtil::MakeDirectories(const QString &path)
+{
+    const QString cleaned = QDir::cleanPath(path);
+    if (cleaned.isEmpty())
+        return false;
+    bool made = false;
+    qsizetype from = cleaned.startsWith(u'/') ? 1 : 0;
+    while (true) {
+        const qsizetype slash = cleaned.indexOf(u'/', from);
+        const QString prefix = slash < 0 ? cleaned : cleaned.left(slash);
+        if (!QFileInfo::exists(prefix))
+            made = QDir().mkdir(prefix);
+        if (slash < 0)
+            break;
+        from = slash + 1;
+    }
+    return made;
+}
+
+int CScenarioUtil::CopyScenarioFolder(const QString &target, const QString &source,
+                                      const QString &name)
+{
+    // A target inside its own source would copy itself again and again.
+    if (IsSameOrInside(target, source)) {
+        AppServices::WarningBoxId(kCannotMakeFolderId);
+        return 1;
+    }
+    return copyTree(target, source, name);
+}
+
+int CScenarioUtil::DeleteFolderContents(const QString &folder)
+{
+    int result = 0;
+    for (const QFileInfo &entry : listEntries(folder)) {
+        if (isRealFolder(entry)) {
+            QDir dir;
+            if (!dir.rmdir(entry.filePath())) {
+                DeleteFolderContents(entry.filePath());
+                result = 1;
+                dir.rmdir(entry.filePath());
+            }
+        } else {
+            QFile::remove(entry.filePath());
+        }
+    }
+    return result;
+}
+
+QString CScenarioUtil::NextFreeNumber(const QString &prefix, const QString &folder)
+{
+    for (int n = 0; n <= 9998; ++n) {
+        const QString number = ZeroPad(n, 4);
+        if (!FileExists(QDir(folder).filePath(prefix + number)))
+            return number;
+    }
+    return QString();
+}
+
+QSize CScenarioUtil::FitSize(const QSize &source, const QSize &box)
+{
+    if (source.width() <= 0 || source.height() <= 0 || box.width() <= 0 || box.height() <= 0)
+        return QSize(0, 0);
+    int width = box.width();
+    int height = mulDivRound(source.height(), box.width(), source.width());
+    if (height > box.height()) {
+        width = mulDivRound(source.width(), box.height(), source.height());
+        height = box.height();
+    }
+    return QSize(width, height);
+}
+
+QString CScenarioUtil::AppendAspectToTitle(const QString &title, int aspect, const QString &text)
+{
+    if (aspect == 0)
+        return title + text + StringTable::text(kXgaTitleId);
+    if (aspect == 1)
+        return title + text + StringTable::text(kWxgaTitleId);
+    return title;
+}
+
+bool IsGeneratedName(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    return startsWithAny(CScenarioUtil::GetFileName(trimmed), {"DCSD", "SLID", "SHAP", "SUBD"});
+}
+
+int DeleteScenarioFolder(const QString &folder)
+{
+    QDir dir;
+    for (const QFileInfo &entry : listEntries(folder)) {
+        if (!isRealFolder(entry) || !IsGeneratedName(entry.fileName()))
+            continue;
+        bool othersLeft = false;
+        for (const QFileInfo &inner : listEntries(entry.filePath())) {
+            if (!isRealFolder(inner) && IsGeneratedName(inner.fileName()))
+                QFile::remove(inner.filePath());
+            else
+                othersLeft = true;
+        }
+        if (!othersLeft)
+            dir.rmdir(entry.filePath());
+    }
+    for (const QFileInfo &entry : listEntries(folder)) {
+        if (!isRealFolder(entry) && IsGeneratedName(entry.fileName()))
+            QFile::remove(entry.filePath());
+    }
+    dir.rmdir(folder);
+    return 0;
+}
+
+bool IsSameOrInside(const QString &inner, const QString &outer)
+{
+    if (sameInode(inner, outer))
+        return true;
+    const QString a = canonicalForm(inner);
+    const QString b = canonicalForm(outer);
+    return a == b || a.startsWith(b.endsWith(u'/') ? b : b + u'/');
+}
