@@ -1,34 +1,18 @@
 #include "cellrecord.h"
 
-namespace {
-
-bool isBlankField(const QString &text)
-{
-    return text.isEmpty() || text == QLatin1String("    ");
-}
-
-} // namespace
+#include "animationcodes.h"
 
 void CCellRecord::JoinAnimation()
 {
-    if (isBlankField(m_strEffect))
-        m_strEffect = QStringLiteral("NONE");
-    if (m_strDirection != QLatin1String("NONE") && !isBlankField(m_strDirection))
-        m_strCode = m_strEffect + QLatin1Char('_') + m_strDirection;
-    else
-        m_strCode = m_strEffect + QLatin1String("     ");
+    m_strEffect = NormalizeEffect(m_strEffect);
+    m_strCode = ComposeAnimationCode(m_strEffect, m_strDirection);
 }
 
 void CCellRecord::SplitAnimation(const QString &code)
 {
-    if (code.isEmpty()) {
-        m_strEffect = QStringLiteral("NONE");
-        m_strDirection = QStringLiteral("NONE");
-        return;
-    }
-    // Trailing blanks belong to the direction ("LE  "): never trim them.
-    m_strEffect = code.left(4);
-    m_strDirection = code.mid(5);
+    const AnimationCodeParts parts = SplitAnimationCode(code);
+    m_strEffect = parts.effect;
+    m_strDirection = parts.direction;
 }
 
 void CCellRecord::SetFile(const QString &name)
