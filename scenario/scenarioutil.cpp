@@ -189,7 +189,9 @@ bool CScenarioUtil::ReadTextLines(const QString &path, QStringList *lines, QStri
 bool CScenarioUtil::SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered flush that stops part-way (disk full) is not reported as an
+    // error, and commit() would then put a cut-off file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;

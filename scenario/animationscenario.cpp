@@ -1,0 +1,364 @@
+#include "animationscenario.h"
+
+#include "appservices.h"
+#include "cellrecord.h"
+#include "scenarioutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kCannotOpenRvxId = 1007; // "RVXファイルを開けませんでした"
+constexpr int kBrokenFileId = 1010;    // "Ｓｉｔファイルでは無いか、壊れています。"
+
+const QLatin1String kRvxExt(".RVX");
+const QLatin1String kRvBackupExt(".RV_");
+const QLatin1String kBakExt(".BAK");
+
+// The lines of a file as raw bytes, line ends (LF or CRLF) removed. Lines the program does not
+// change are written back byte for byte, so text that does not decode cleanly survives.
+bool readRawLines(const QString &path, QList<QByteArray> *lines)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // A CP932 trail byte is never a line feed or carriage return, so splitting bytes is safe.
+    QList<QByteArray> result = bytes.split('\n');
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    for (QByteArray &line : result) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    *lines = result;
+    return true;
+}
+
+bool saveRawLines(const QString &path, const QList<QByteArray> &lines)
+{
+    if (path.isEmpty())
+        return false;
+    QByteArray bytes;
+    for (const QByteArray &line : lines) {
+        bytes += line;
+        bytes += '\n';
+    }
+    return CScenarioUtil::SaveFileAtomically(path, bytes);
+}
+
+QString decode(const QByteArray &line)
+{
+    return CScenarioUtil::DecodeFileText(line);
+}
+
+QString upper(const QByteArray &line)
+{
+    return CScenarioUtil::AsciiUpper(decode(line));
+}
+
+bool isDataStart(const QByteArray &line)
+{
+    return upper(line) == QLatin1String("[DATA]");
+}
+
+bool isDataEnd(const QString &upperLine)
+{
+    return upperLine == QLatin1String("[/DATA]");
+}
+
+// Index of the first line after "[DATA]", or -1 after reporting a file that is broken before
+// it (an empty header line). A file without "[DATA]" gives the line count: no data lines.
+int findDataStart(const QList<QByteArray> &lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty()) {
+            AppServices::WarningBoxId(kBrokenFileId);
+            return -1;
+        }
+        if (isDataStart(lines.at(i)))
+            return i + 1;
+    }
+    return int(lines.size());
+}
+
+// True when `index` holds the slide line; an empty data block has none, and its end line is
+// never mistaken for one.
+bool hasFirstDataLine(const QList<QByteArray> &lines, int index)
+{
+    if (index < 0 || index >= lines.size() || lines.at(index).isEmpty())
+        return false;
+    return !isDataEnd(upper(lines.at(index)));
+}
+
+// `base` split into its folder and its last component, which must be a plain name.
+bool splitBase(const QString &base, QString *folder, QString *name)
+{
+    const QFileInfo info(base);
+    *folder = info.path();
+    *name = info.fileName();
+    return CScenarioUtil::IsPlainName(*name);
+}
+
+QString siblingPath(const QString &base, const QLatin1String &ext)
+{
+    QString folder, name;
+    if (!splitBase(base, &folder, &name))
+        return QString();
+    return CScenarioUtil::FindInFolder(folder, name + ext);
+}
+
+bool copyFileAtomically(const QString &source, const QString &target)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    return CScenarioUtil::SaveFileAtomically(target, bytes);
+}
+
+// Regular files directly in `folder` whose name ends in `ext` (exact case); links are left
+// alone.
+QStringList filesEndingWith(const QString &folder, const QLatin1String &ext)
+{
+    QStringList names;
+    const QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden,
+                                                   QDir::Name)) {
+        const QString name = info.fileName();
+        if (name.size() > ext.size() && name.endsWith(ext))
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+bool CAnimationScenario::SetBase(const QString &dataFolder, const QString &cellName)
+{
+    if (!CScenarioUtil::IsPlainName(cellName)) {
+        m_strDataFolder.clear();
+        m_strCellName.clear();
+        return false;
+    }
+    m_strDataFolder = dataFolder;
+    m_strCellName = cellName;
+    return true;
+}
+
+QString CAnimationScenario::GetBase() const
+{
+    if (m_strCellName.isEmpty())
+        return QString();
+    return QDir(m_strDataFolder).filePath(m_strCellName);
+}
+
+QString CAnimationScenario::GetRvxPath() const
+{
+    return m_strCellName.isEmpty() ? QString() : RvxPathOf(GetBase());
+}
+
+QString CAnimationScenario::GetPicturePath(const CShapeRecord &shape) const
+{
+    if (m_strCellName.isEmpty() || !CScenarioUtil::IsPlainName(shape.GetFileName()))
+        return QString();
+    const QString pictureFolder = CScenarioUtil::FindInFolder(m_strDataFolder, m_strCellName);
+    return CScenarioUtil::FindInFolder(pictureFolder, shape.GetFileName());
+}
+
+CShapeRecord *CAnimationScenario::ShapeAt(int index) const
+{
+    if (index < 0 || index >= ShapeCount())
+        return nullptr;
+    return m_listShapes[size_t(index)].get();
+}
+
+int CAnimationScenario::ReadShapeList(const QString &rvxPath)
+{
+    ClearShapeList();
+    QList<QByteArray> lines;
+    if (!readRawLines(rvxPath, &lines)) {
+        AppServices::WarningBoxId(kCannotOpenRvxId);
+        return -1;
+    }
+    int index = findDataStart(lines);
+    if (index < 0)
+        return -1;
+    if (!hasFirstDataLine(lines, index))
+        return 0;
+
+    // The slide line is taken as written; the step lines are read upper-cased.
+    m_listShapes.push_back(std::make_unique<CShapeRecord>(decode(lines.at(index)), true, true));
+    for (++index; index < lines.size(); ++index) {
+        const QString line = upper(lines.at(index));
+        if (line.isEmpty() || isDataEnd(line))
+            break;
+        m_listShapes.push_back(std::make_unique<CShapeRecord>(line, false, true));
+    }
+    return ShapeCount();
+}
+
+int CAnimationScenario::WriteShapeList()
+{
+    const QString path = GetRvxPath();
+    QList<QByteArray> lines;
+    if (!readRawLines(path, &lines)) {
+        AppServices::WarningBoxId(kCannotOpenRvxId);
+        return -1;
+    }
+    QList<QByteArray> output;
+    for (const QByteArray &line : std::as_const(lines)) {
+        output.append(line);
+        if (isDataStart(line))
+            break;
+    }
+    for (const auto &shape : m_listShapes)
+        output.append(CScenarioUtil::EncodeFileText(shape->FormatLine()));
+    output.append(QByteArrayLiteral("[/Data]"));
+
+    if (!saveRawLines(path, output)) {
+        AppServices::WarningBoxId(kCannotOpenRvxId);
+        return -1;
+    }
+    return 0;
+}
+
+int CAnimationScenario::BackupCurrentShapeList()
+{
+    return BackupShapeList(GetBase());
+}
+
+int CAnimationScenario::RestoreCurrentShapeList()
+{
+    return RestoreShapeList(GetBase());
+}
+
+int CAnimationScenario::UndoShapeEdit()
+{
+    const int restored = RestoreCurrentShapeList();
+    if (restored != 0)
+        return restored;
+    return ReadShapeList(GetRvxPath());
+}
+
+QString CAnimationScenario::RvxPathOf(const QString &base)
+{
+    return siblingPath(base, kRvxExt);
+}
+
+QString CAnimationScenario::RvBackupPathOf(const QString &base)
+{
+    return siblingPath(base, kRvBackupExt);
+}
+
+std::unique_ptr<CShapeRecord> CAnimationScenario::ReadFirstShapeLine(const QString &rvxPath)
+{
+    QList<QByteArray> lines;
+    if (!readRawLines(rvxPath, &lines)) {
+        AppServices::WarningBoxId(kCannotOpenRvxId);
+        return nullptr;
+    }
+    const int index = findDataStart(lines);
+    if (!hasFirstDataLine(lines, index))
+        return nullptr;
+    return std::make_unique<CShapeRecord>(decode(lines.at(index)), true, true);
+}
+
+int CAnimationScenario::UpdateFirstShapeLine(const QString &base, CCellRecord &cell,
+                                             bool timingChanged, bool animationChanged)
+{
+    // Without the undo copy a later Undo would bring back an older state: do not go on.
+    if (BackupShapeList(base) != 0)
+        return -1;
+
+    const QString path = RvxPathOf(base);
+    QList<QByteArray> lines;
+    if (!readRawLines(path, &lines)) {
+        AppServices::WarningBoxId(kCannotOpenRvxId);
+        return -1;
+    }
+    qsizetype index = 0;
+    while (index < lines.size() && !isDataStart(lines.at(index)))
+        ++index;
+    ++index;
+    // A missing slide line, or one that cannot be read back, is not replaced by a made-up one.
+    CShapeRecord first;
+    if (!hasFirstDataLine(lines, int(index))
+        || first.SetLine(decode(lines.at(index))) != 0) {
+        AppServices::WarningBoxId(kBrokenFileId);
+        return -1;
+    }
+    first.m_bFirstLine = 1;
+
+    if (timingChanged) {
+        first.m_cell.m_strMode = cell.m_strMode;
+        bool ok = false;
+        const int seconds = cell.m_strTime.trimmed().toInt(&ok);
+        first.m_cell.m_strTime = QString::asprintf("%04d", ok ? seconds : 0);
+    }
+    if (animationChanged) {
+        cell.JoinAnimation();
+        first.SetAnimation(cell.m_strCode);
+    }
+    lines[index] = CScenarioUtil::EncodeFileText(first.FormatLine());
+
+    if (!saveRawLines(path, lines)) {
+        AppServices::WarningBoxId(kCannotOpenRvxId);
+        return -1;
+    }
+    return 0;
+}
+
+int CAnimationScenario::BackupShapeList(const QString &base)
+{
+    return CopyTextFile(RvxPathOf(base), RvBackupPathOf(base));
+}
+
+int CAnimationScenario::RestoreShapeList(const QString &base)
+{
+    return CopyTextFile(RvBackupPathOf(base), RvxPathOf(base));
+}
+
+int CAnimationScenario::CopyTextFile(const QString &source, const QString &target)
+{
+    QList<QByteArray> lines;
+    if (!readRawLines(source, &lines) || !saveRawLines(target, lines)) {
+        AppServices::WarningBoxId(kCannotOpenRvxId);
+        return -1;
+    }
+    return 0;
+}
+
+bool BackupAnimationFiles(const QString &folder)
+{
+    bool allCopied = true;
+    const QDir dir(folder);
+    for (const QString &name : filesEndingWith(folder, kRvxExt)) {
+        const QString backup = name.left(name.size() - kRvxExt.size()) + kBakExt;
+        allCopied &= copyFileAtomically(dir.filePath(name), dir.filePath(backup));
+    }
+    return allCopied;
+}
+
+bool RestoreAnimationFiles(const QString &folder)
+{
+    bool allRestored = true;
+    const QDir dir(folder);
+    for (const QString &name : filesEndingWith(folder, kBakExt)) {
+        const QString rvx = name.left(name.size() - kBakExt.size()) + kRvxExt;
+        // The copy is removed only once it is safely back in place.
+        if (copyFileAtomically(dir.filePath(name), dir.filePath(rvx)))
+            allRestored &= QFile::remove(dir.filePath(name));
+        else
+            allRestored = false;
+    }
+    return allRestored;
+}
