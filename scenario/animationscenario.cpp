@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCannotOpenRvxId = 1007; // "RVXファイルを開けませんでした"
@@ -172,6 +174,19 @@ QString CAnimationScenario::GetPicturePath(const CShapeRecord &shape) const
         return QString();
     const QString pictureFolder = CScenarioUtil::FindInFolder(m_strDataFolder, m_strCellName);
     return CScenarioUtil::FindInFolder(pictureFolder, shape.GetFileName());
+}
+
+int CAnimationScenario::LoadShapes(const QString &dataFolder, const QString &cellName)
+{
+    ClearShapeList();
+    if (!SetBase(dataFolder, cellName))
+        return 0;
+    return std::max(ReadShapeList(GetRvxPath()), 0);
+}
+
+QSize CAnimationScenario::StripExtent(const QSize &picture) const
+{
+    return QSize((picture.width() + 8) * ShapeCount() + 16, picture.height() + 16);
 }
 
 CShapeRecord *CAnimationScenario::ShapeAt(int index) const

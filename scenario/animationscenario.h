@@ -2,6 +2,7 @@
 
 #include "shaperecord.h"
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,13 @@ public:
     // Where the picture of `shape` lies: inside BASE\, looked up case-insensitively; "" when
     // the record names no usable file.
     QString GetPicturePath(const CShapeRecord &shape) const;
+
+    // Chooses the animation of a cell and reads its shapes, as the side view does when it
+    // shows the cell: the number of records; an animation that cannot be read (reported)
+    // shows as an empty strip and gives 0.
+    int LoadShapes(const QString &dataFolder, const QString &cellName);
+    // Scroll extent of the strip of shapes, each shown in a box of `picture`.
+    QSize StripExtent(const QSize &picture) const;
 
     // Replaces the list with the data lines of `rvxPath`; the number read, or -1 (reported)
     // when the file cannot be read or is broken before its data.

@@ -75,6 +75,7 @@ private slots:
     void readFirstShapeLine_data();
     void readFirstShapeLine();
     void findsFilesInAnotherLetterCase();
+    void loadShapesForTheStrip();
 
     void writeShapeListKeepsHeaderAndFormatsRows();
     void failedRewriteKeepsTheOldFile();
@@ -275,6 +276,22 @@ void TestAnimationScenario::findsFilesInAnotherLetterCase()
 
     CShapeRecord broken(QStringLiteral("../../SECRET.JPG,AUTO,0001,NONE     ,0,0,0,0"));
     QCOMPARE(scenario.GetPicturePath(broken), QString());
+}
+
+void TestAnimationScenario::loadShapesForTheStrip()
+{
+    testutils::Sandbox sandbox;
+    testutils::RecordingMessageBoxes messages;
+    sandbox.write(QStringLiteral("SUBD0003.RVX"), kHeader + kSlideLine + kShapeLine + kShapeLine + kShapeLine);
+
+    CAnimationScenario scenario;
+    QCOMPARE(scenario.LoadShapes(sandbox.path(), QStringLiteral("SUBD0003")), 4);
+    QCOMPARE(scenario.StripExtent(QSize(192, 120)), QSize(4 * (192 + 8) + 16, 136));
+
+    // An animation that cannot be read shows as an empty strip.
+    QCOMPARE(scenario.LoadShapes(sandbox.path(), QStringLiteral("SUBD0004")), 0);
+    QCOMPARE(scenario.StripExtent(QSize(192, 120)), QSize(16, 136));
+    QCOMPARE(messages.ids(), QList<int>{1007});
 }
 
 void TestAnimationScenario::writeShapeListKeepsHeaderAndFormatsRows()
