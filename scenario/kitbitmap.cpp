@@ -345,10 +345,11 @@ int KitJpegQuality(int qualityFactor)
 {
     // Measured with bench/jpegquality on twelve photographs of the Debian wallpaper
     // packages, each scaled and cropped to 1024x768 and written by Qt's baseline 4:2:0
-    // encoder; the median file is given. 100 -> 86 (about 100 KB); 20 -> 99 (about 330 KB);
-    // 4 -> 100, the encoder's best (about 420 KB, busy pictures up to 800 KB: 700 KB would
-    // need unsubsampled colour, which not every player decodes). Factors in between are
-    // interpolated; past 100 the scale goes on down to 50 (about 50 KB) at 255.
+    // encoder; sizes are the median file. 100 -> 86 (about 96 KB), 20 -> 99 (about 330 KB),
+    // 4 -> 100, the encoder's best (about 410 KB, the busiest photograph 800 KB; the 700 KB of
+    // the best grade would need unsubsampled colour, which not every player decodes).
+    // Factors in between are interpolated; past 100 the scale goes on down to 50 (about
+    // 45 KB) at 255.
     struct Point { int factor; int quality; };
     static constexpr Point table[] = {{1, 100}, {4, 100}, {20, 99}, {100, 86}, {255, 50}};
     const int f = std::clamp(qualityFactor, table[0].factor, std::end(table)[-1].factor);
