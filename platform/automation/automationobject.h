@@ -15,6 +15,8 @@
 // - Lengths are points (1/72 inch), times seconds; effect numbers, kinds and booleans are
 //   the object model's ints (automationconstants.h).
 // - Calls are made on one thread: the one that created the Application.
+// - A handle may outlive its Application and the program behind it: using it then throws,
+//   releasing it is always safe.
 namespace automation {
 
 class Object

@@ -53,7 +53,8 @@ public:
 class SlideShowView : public Object
 {
 public:
-    // The slide being shown.
+    // The slide being shown; AutomationError before the first SlideShowNextSlide and after
+    // SlideShowEnd.
     virtual SlidePtr Slide() = 0;
 };
 

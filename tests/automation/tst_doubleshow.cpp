@@ -83,6 +83,7 @@ private slots:
     void eventOrder();
     void framesShowEachStep();
     void unadvisedSinkHearsNothing();
+    void pumpingFromAHandlerIsRefused();
     void programLostMidShow_data();
     void programLostMidShow();
     void showEndedEarly();
@@ -207,6 +208,39 @@ void TestDoubleShow::unadvisedSinkHearsNothing()
         application->ProcessEvents(100);
     QVERIFY(gone.log.isEmpty());
     QCOMPARE(staying.log.size(), 4);
+}
+
+void TestDoubleShow::pumpingFromAHandlerIsRefused()
+{
+    // The show stands still while a handler runs; a handler that pumps is a capture bug.
+    class PumpingSink : public RecordingSink
+    {
+    public:
+        ApplicationPtr application;
+        bool refused = false;
+        void SlideShowNextSlide(const SlideShowWindowPtr &window) override
+        {
+            RecordingSink::SlideShowNextSlide(window);
+            try {
+                application->ProcessEvents(100);
+            } catch (const AutomationError &) {
+                refused = true;
+            }
+        }
+    };
+
+    FakeDeck deck;
+    deck.slides << slideWith("A", 1);
+    FakeOffice office;
+    office.addPresentation(kDeckPath, deck);
+    PumpingSink sink;
+    sink.application = ApplicationFactory::Create();
+    sink.application->Advise(&sink);
+    openDeck(sink.application)->SlideShowSettings()->Run();
+    while (!sink.ended)
+        sink.application->ProcessEvents(100);
+    QVERIFY(sink.refused);
+    QCOMPARE(sink.log, (QStringList{"begin", "slide 1", "build 1", "end"}));
 }
 
 void TestDoubleShow::programLostMidShow_data()

@@ -51,6 +51,19 @@ TimeLinePtr makeTimeLine(const StatePtr &state, const PageNodePtr &page);
 SlidePtr makeSlide(const StatePtr &state, const PageNodePtr &page);
 PresentationPtr makePresentation(const StatePtr &state);
 
+// Marks the time a sink's handler runs.
+class DeliveryGuard
+{
+public:
+    explicit DeliveryGuard(FakeOfficeState &state) : m_state(state) { m_state.delivering = true; }
+    ~DeliveryGuard() { m_state.delivering = false; }
+    DeliveryGuard(const DeliveryGuard &) = delete;
+    DeliveryGuard &operator=(const DeliveryGuard &) = delete;
+
+private:
+    FakeOfficeState &m_state;
+};
+
 void requireLive(const FakePageNode &page)
 {
     if (page.deleted)
@@ -664,6 +677,7 @@ public:
         m_state->showRunning = true;
         auto window = std::make_shared<SlideShowWindowHandle>(m_state, m_state);
         m_state->events << QStringLiteral("SlideShowBegin");
+        const DeliveryGuard delivering(*m_state);
         const auto sinks = m_state->sinks;
         for (ApplicationEvents *sink : sinks)
             sink->SlideShowBegin(window);
@@ -816,6 +830,10 @@ public:
     void ProcessEvents(int /*maxMs*/) override
     {
         m_state->enter("Application", QString(), "ProcessEvents");
+        // A real show cannot move on while a handler blocks it; pumping from a handler would
+        // nest events the program never nests.
+        if (m_state->delivering)
+            fail(AutomationError::Failed, QStringLiteral("ProcessEvents was called from an event handler."));
         if (!m_state->showRunning)
             return;
         if (m_state->loseAfter >= 0 && m_state->delivered >= m_state->loseAfter) {
@@ -832,6 +850,7 @@ public:
 
         const auto window = std::make_shared<SlideShowWindowHandle>(m_state, m_state);
         const auto sinks = m_state->sinks;
+        const DeliveryGuard delivering(*m_state);
         switch (event.kind) {
         case FakeShowEvent::NextSlide:
             m_state->shownPage = event.page;

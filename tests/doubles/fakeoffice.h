@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QStringList>
 
@@ -31,7 +32,8 @@ struct FakeOfficeState;
 // of the script (one per call): NextSlide for every shown slide (not hidden, inside the range),
 // one NextBuild per animation step, End after the last. The show window's picture is a
 // function of the shown slide and its steps (slidePicture), so a test can predict every
-// frame and the changed rectangle of every step (buildRect).
+// frame and the changed rectangle of every step (buildRect). ProcessEvents called from inside
+// a handler fails, as the contract forbids it.
 class FakeOffice
 {
 public:

@@ -81,6 +81,7 @@ struct FakeOfficeState
     QMap<int, ApplicationEvents *> sinks;
     int nextCookie = 1;
     bool showRunning = false;
+    bool delivering = false;             // inside a sink's handler
     QList<FakeShowEvent> pending;
     int delivered = 0;
     std::shared_ptr<FakePageNode> shownPage;
