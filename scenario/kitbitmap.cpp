@@ -287,8 +287,6 @@ int openPicture(const QString &file, OpenedPicture *picture)
     picture->swapsSides = reader.transformation() & QImageIOHandler::TransformationRotate90;
     if (picture->swapsSides)
         size.transpose();
-    if (exceedsLimit(size.width(), size.height()))
-        return KitErrNoMemory;
     info.width = size.width();
     info.height = size.height();
     const QImage::Format f0 = reader.imageFormat();
@@ -492,17 +490,20 @@ int CKitBitmap::Load(const QString &file, int bitsPerPixel, KitColorOrder order,
     QImageReader reader(&buffer, picture.info.format);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kKitAllocationLimitMb);
-    const QSize shown(picture.info.width, picture.info.height);
+    QSize decoded(picture.info.width, picture.info.height);
     if (fitInto.isValid() && !fitInto.isEmpty()
         && reader.supportsOption(QImageIOHandler::ScaledSize)
-        && (shown.width() > fitInto.width() || shown.height() > fitInto.height())) {
-        // The scaled size is that of the stored picture, before the EXIF turn.
-        QSize target = CScenarioUtil::FitSize(shown, fitInto);
-        if (picture.swapsSides)
-            target.transpose();
-        if (!target.isEmpty())
-            reader.setScaledSize(target);
+        && (decoded.width() > fitInto.width() || decoded.height() > fitInto.height())) {
+        const QSize target = CScenarioUtil::FitSize(decoded, fitInto);
+        if (!target.isEmpty()) {
+            decoded = target;
+            // The scaled size is that of the stored picture, before the EXIF turn.
+            reader.setScaledSize(picture.swapsSides ? target.transposed() : target);
+        }
     }
+    // Only what is decoded counts: a huge photograph read scaled into a cell is fine.
+    if (exceedsLimit(decoded.width(), decoded.height()))
+        return KitErrNoMemory;
     QImage image = reader.read();
     if (image.isNull()) {
         return reader.error() == QImageReader::UnsupportedFormatError ? KitErrFileFormat

@@ -307,7 +307,11 @@ void TestKitBitmap::refusesHugePictures()
     const QString path = sandbox.write("HUGE.JPG", jpeg);
     CKitBitmap bitmap;
     QCOMPARE(bitmap.Load(path, 24, KitOrderRgb), int(KitErrNoMemory));
-    QCOMPARE(KitFileInfo(path, nullptr), int(KitErrNoMemory));
+    QVERIFY(!bitmap.IsAllocated());
+    // Asking for the size allocates nothing, so it answers.
+    CKitFileInfo info;
+    QCOMPARE(KitFileInfo(path, &info), int(KitSuccess));
+    QCOMPARE(QSize(info.width, info.height), QSize(30000, 30000));
 
     QCOMPARE(bitmap.Create(KitMemoryConventional, 40000, 40000, 24, KitOrderRgb, nullptr,
                            KitTopLeft, nullptr, 0),
