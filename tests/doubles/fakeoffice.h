@@ -21,9 +21,12 @@ struct FakeOfficeState;
 // Presentations are registered by path and opened as working copies; the registered deck
 // itself never changes. Every call that changes something or acts (sets, Delete, Export,
 // Open, Run, Quit, Advise, window moves) is logged as "Class[label].Member(args)" or
-// "Class[label].Member=value"; the label is the slide name for slide objects,
-// "<slide>/<shape>" for shapes, their animation and action settings and effects, with
-// "master" as the slide of master objects. Reads are not logged.
+// "Class[label].Member=value"; the label is the slide name for slides and transitions,
+// "<slide>/<shape>" for shapes, their animation settings and the effects animating them,
+// "<slide>/<shape>#<n>" for a shape's n-th action setting, with "master" as the slide of
+// master objects; the presentation, its show settings and the show window have no label.
+// Reads are not logged. Examples: "Slide[Intro].Delete()",
+// "AnimationSettings[Intro/Title].EntryEffect=257", "SlideShowTransition[Intro].AdvanceTime=3".
 //
 // Handles are new objects on every request, as across a real bridge: identity is
 // IsSameObject, never pointer equality.
