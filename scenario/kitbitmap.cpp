@@ -592,10 +592,10 @@ QPainter *CKitBitmap::CreateDC()
 {
     if (!m_handle.allocated || InUse())
         return nullptr;
-    // QPainter cannot draw on palette pictures.
-    if (m_handle.image.format() == QImage::Format_Indexed8
-        || m_handle.image.format() == QImage::Format_Mono
-        || m_handle.image.format() == QImage::Format_MonoLSB) {
+    // Drawing in colour needs true-colour pixels.
+    const QImage::Format format = m_handle.image.format();
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono
+        || format == QImage::Format_MonoLSB || format == QImage::Format_Grayscale8) {
         m_handle.image = m_handle.image.convertToFormat(QImage::Format_RGB32);
         m_handle.bitsPerPixel = 24;
     }
@@ -657,11 +657,15 @@ int CKitBitmap::Paint(QPainter *dc, const QRect *source, const QRect *sourceClip
     if (!m_handle.allocated)
         return KitErrNoBitmap;
     const QRect whole = m_handle.image.rect();
-    const QRect src = source ? *source & whole : whole;
-    const QRect part = sourceClip ? src & *sourceClip : src;
-    if (src.isEmpty() || part.isEmpty())
+    const QRect src = source ? *source : whole;
+    if (src.isEmpty())
+        return KitErrInvalidParameter;
+    QRect part = src & whole;
+    if (sourceClip)
+        part &= *sourceClip;
+    if (part.isEmpty())
         return KitSuccess; // nothing of the picture to show
-    // The clipped part lands where it would have landed in the full mapping.
+    // The part lands where it lies in the mapping of the whole source rectangle onto dest.
     const double sx = double(dest->width()) / src.width();
     const double sy = double(dest->height()) / src.height();
     const QRectF target(dest->x() + (part.x() - src.x()) * sx,

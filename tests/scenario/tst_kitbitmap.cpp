@@ -206,12 +206,23 @@ void TestKitBitmap::refusesDamagedFiles_data()
 
     const QByteArray jpeg = encode(photoLike(64, 48), "jpeg");
     const QByteArray bmp = encode(photoLike(64, 48), "bmp");
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.write(photoLike(64, 48));
+    }
     QTest::newRow("JPEG: complete") << jpeg << int(KitSuccess);
     QTest::newRow("JPEG: bytes after the end marker") << jpeg + "trailing" << int(KitSuccess);
     QTest::newRow("JPEG: cut in the picture data") << jpeg.left(jpeg.size() * 2 / 3)
                                                    << int(KitErrFileDamaged);
     QTest::newRow("JPEG: end marker missing") << jpeg.chopped(2) << int(KitErrFileDamaged);
     QTest::newRow("JPEG: cut in the header") << jpeg.left(40) << int(KitErrFileDamaged);
+    QTest::newRow("JPEG: progressive, complete") << progressive << int(KitSuccess);
+    QTest::newRow("JPEG: progressive, cut between scans")
+        << progressive.left(progressive.lastIndexOf("\xFF\xDA")) << int(KitErrFileDamaged);
     QTest::newRow("BMP: complete") << bmp << int(KitSuccess);
     QTest::newRow("BMP: last row missing") << bmp.chopped(64 * 3) << int(KitErrFileDamaged);
     QTest::newRow("text named as a picture") << QByteArray("not a picture\n")
@@ -495,6 +506,18 @@ void TestKitBitmap::paintHonoursClipRectangles()
     QCOMPARE(screen.pixel(5, 10), qRgb(255, 255, 255)); // red half not painted
     QCOMPARE(screen.pixel(25, 10), qRgb(0, 0, 255));    // blue half, scaled x2
     QCOMPARE(screen.pixel(35, 10), qRgb(255, 255, 255)); // outside the clip
+
+    // A source rectangle reaching past the picture keeps its scale; only the picture's
+    // part is drawn, where it falls.
+    screen.fill(Qt::white);
+    dc.begin(&screen);
+    const QRect overhanging(-20, 0, 40, 10);
+    QCOMPARE(picture.Paint(&dc, &overhanging, nullptr, &dest, nullptr, KitSrcCopy),
+             int(KitSuccess));
+    dc.end();
+    QCOMPARE(screen.pixel(10, 10), qRgb(255, 255, 255));
+    QCOMPARE(screen.pixel(24, 10), qRgb(255, 0, 0));
+    QCOMPARE(screen.pixel(35, 10), qRgb(0, 0, 255));
 
     QPainter inactive;
     QCOMPARE(picture.Paint(&inactive, nullptr, nullptr, &dest, nullptr, KitSrcCopy),
