@@ -1,0 +1,438 @@
+#include "qvx2doc.h"
+
+#include "animationscenario.h"
+#include "appservices.h"
+#include "qvx2dochost.h"
+#include "scenarioutil.h"
+#include "stringtable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kCannotMakeFolderId = 1004;
+constexpr int kCannotCreateFileId = 1006;
+constexpr int kCannotOpenScenarioId = 1046;
+constexpr int kBrokenScenarioId = 1061;
+constexpr int kWrongVersionId = 1062;
+constexpr int kUntitledId = 61443;
+constexpr int kSaveChangesId = 61699;
+
+QString textOr(int id, const char *fallback)
+{
+    const QString text = StringTable::text(id);
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+
+QString lineAt(const QStringList &lines, qsizetype index)
+{
+    return index < lines.size() ? lines.at(index) : QString();
+}
+
+// The text after the first "=", or the whole line when it has none.
+QString valueOf(const QString &line)
+{
+    return line.mid(line.indexOf(u'=') + 1);
+}
+
+// "BG_COLOR=" followed by up to six hexadecimal digits in either case; -1 when the line
+// does not scan.
+qint64 scanColor(const QString &line)
+{
+    static const QLatin1String key("BG_COLOR=");
+    if (!line.startsWith(key))
+        return -1;
+    const QString digits = line.mid(key.size(), 6);
+    const auto isHex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    qsizetype count = 0;
+    while (count < digits.size() && isHex(digits.at(count)))
+        ++count;
+    if (count == 0)
+        return -1;
+    return digits.left(count).toLongLong(nullptr, 16);
+}
+
+} // namespace
+
+CQVX2Doc::CQVX2Doc()
+    : m_strSitExt(textOr(1047, ".SIT"))
+    , m_strRvxExt(textOr(1048, ".RVX"))
+    , m_strJpsExt(textOr(1049, ".JPS"))
+    , m_strMpgExt(textOr(1050, ".MPG"))
+    , m_strPptExt(textOr(1067, ".PPT"))
+    , m_strPptxExt(textOr(1128, ".PPTX"))
+{
+}
+
+CQVX2Doc::~CQVX2Doc()
+{
+    ClearCreatedFiles();
+}
+
+void CQVX2Doc::SetPathName(const QString &path, bool addToRecentFiles)
+{
+    m_strPathName = path;
+    m_strTitle = CScenarioUtil::GetFileName(path);
+    if (addToRecentFiles && m_pHost && !path.isEmpty())
+        m_pHost->AddToRecentFiles(path);
+}
+
+bool CQVX2Doc::OnNewDocument()
+{
+    m_nEditKind = kNoEdit;
+    return true;
+}
+
+bool CQVX2Doc::OnOpenDocument(const QString &path)
+{
+    m_bKeepFolder = 1;
+    m_bLoadOk = 0;
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        CScenarioUtil::ShowTransferError(1, path);
+        return false;
+    }
+    probe.close();
+    const int result = LoadScenarioOrPresentation(path);
+    switch (result) {
+    case LoadBroken:
+        AppServices::WarningBoxId(kBrokenScenarioId);
+        break;
+    case LoadWrongVersion:
+        AppServices::WarningBoxId(kWrongVersionId);
+        break;
+    case LoadCannotCreate:
+        AppServices::WarningBoxId(kCannotCreateFileId);
+        break;
+    default:
+        break;
+    }
+    if (result < 0)
+        return false;
+    m_bLoadOk = 1;
+    if (!m_bFromPresentation) {
+        const QString sitPath = QFileInfo(path).absoluteFilePath();
+        SetPathName(sitPath, true);
+        TakeFoldersFromPath(sitPath);
+        CScenarioUtil::ReadJpegGrade(m_header);
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CQVX2Doc::OnSaveDocument(const QString &path)
+{
+    m_bLoadOk = 0;
+    if (!WriteScenario(path)) {
+        AppServices::ReportError(kCannotCreateFileId);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+QString CQVX2Doc::GetSavePath() const
+{
+    if (m_header.m_strScenarioFolder.isEmpty() || m_header.m_strName.isEmpty())
+        return QString();
+    return QDir(m_header.m_strScenarioFolder).filePath(m_header.m_strName + m_strSitExt);
+}
+
+bool CQVX2Doc::SaveModified()
+{
+    if (!m_bModified)
+        return true;
+    QString name = CScenarioUtil::GetFileName(m_strPathName);
+    if (name.isEmpty())
+        name = m_strTitle;
+    if (name.isEmpty())
+        name = StringTable::text(kUntitledId);
+    const QMessageBox::StandardButton answer =
+        AppServices::Ask(StringTable::text(kSaveChangesId).replace(QLatin1String("%1"), name),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                         QMessageBox::Warning, QMessageBox::Yes, kSaveChangesId);
+    if (answer == QMessageBox::Yes) {
+        const QString path = m_strPathName.isEmpty() ? GetSavePath() : m_strPathName;
+        if (path.isEmpty() || !OnSaveDocument(path))
+            return false;
+        m_bKeepFolder = 0;
+        return true;
+    }
+    if (answer == QMessageBox::No) {
+        if (m_pHost)
+            m_pHost->DropEditClipboardFrom(m_header.m_strDataFolder);
+        m_bKeepFolder = 1;
+        if (!m_header.m_strDataFolder.isEmpty())
+            RestoreAnimationFiles(m_header.m_strDataFolder);
+        return true;
+    }
+    return false;
+}
+
+void CQVX2Doc::OnCloseDocument()
+{
+    if (!m_bKeepFolder)
+        CleanScenarioFolder();
+    if (m_pHost)
+        m_pHost->DropEditClipboardFrom(m_header.m_strDataFolder);
+}
+
+int CQVX2Doc::ReadScenario(const QString &path)
+{
+    QStringList lines;
+    if (!CScenarioUtil::ReadTextLines(path, &lines)) {
+        m_listDataLines.clear();
+        m_nEditKind = kNoEdit;
+        return LoadBroken;
+    }
+    return ReadScenarioLines(lines);
+}
+
+int CQVX2Doc::ReadScenarioLines(const QStringList &lines)
+{
+    m_listDataLines.clear();
+    m_nEditKind = kNoEdit;
+
+    if (lineAt(lines, 0) != QLatin1String("[Project]"))
+        return LoadBroken;
+
+    // The name becomes the data folder's name: nothing but a plain name may come through.
+    const QString name = CScenarioUtil::GetField(lineAt(lines, 1), u'=', 1);
+    if (!CScenarioUtil::IsPlainName(name))
+        return LoadBroken;
+    m_header.SetName(name);
+
+    const QString version = lineAt(lines, 2);
+    if (!version.startsWith(QLatin1String("VERSION=")))
+        return LoadBroken;
+    const QString major = version.right(5).left(3);
+    if (major == QLatin1String("02."))
+        m_header.m_nAspect = 0;
+    else if (major == QLatin1String("03."))
+        m_header.m_nAspect = 1;
+    else
+        return LoadWrongVersion;
+    m_header.SetVersion(valueOf(version));
+
+    const qint64 color = scanColor(lineAt(lines, 3));
+    m_header.m_nBgColor = color < 0 ? 0 : CScenarioUtil::IndexFromColor(quint32(color));
+    m_header.SetPlayMode(valueOf(lineAt(lines, 4)));
+    m_header.m_strMusic = valueOf(lineAt(lines, 5));
+
+    for (qsizetype i = 8; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        m_listDataLines.append(line);
+        if (CScenarioHeader::IsDataEnd(line))
+            break;
+    }
+    return LoadOk;
+}
+
+QStringList CQVX2Doc::ComposeScenarioLines()
+{
+    QStringList lines;
+    lines << QStringLiteral("[Project]") << CScenarioUtil::AsciiUpper(m_header.m_strName)
+          << QStringLiteral("VERSION=") + m_header.GetVersionText()
+          << QStringLiteral("BG_COLOR=%1")
+                 .arg(CScenarioUtil::ColorFromIndex(m_header.m_nBgColor), 6, 16, QLatin1Char('0'))
+                 .toUpper()
+          << QStringLiteral("PLAY_MODE=") + CScenarioUtil::AsciiUpper(m_header.m_strPlayMode);
+    CheckBackgroundMusic();
+    lines << QStringLiteral("BG_MUSIC=")
+                 + (m_header.m_strMusic.isEmpty() ? QStringLiteral("OFF")
+                                                  : CScenarioUtil::AsciiUpper(m_header.m_strMusic));
+    lines << QStringLiteral("[/Project]") << QStringLiteral("[Data]");
+
+    const QList<CCellRecord> rows = m_pHost ? m_pHost->ScenarioRows() : QList<CCellRecord>();
+    for (const CCellRecord &cell : rows) {
+        QString row = cell.m_strFile;
+        if (row.startsWith(u'*')) {
+            if (row.startsWith(QLatin1String("*ANIMATION")))
+                row += QStringLiteral(".RVX,") + cell.m_strShown;
+        } else if (IsMovieFileName(row)) {
+            row += u',' + cell.m_strShown;
+        } else {
+            QString code = cell.m_strCode;
+            if (code.isEmpty()) {
+                CCellRecord joined = cell;
+                joined.JoinAnimation();
+                code = joined.m_strCode;
+            }
+            row += u',' + cell.m_strThumb + u',' + cell.m_strShown + u',' + cell.m_strMode + u','
+                   + cell.m_strTime + u',' + code;
+        }
+        lines << CScenarioUtil::AsciiUpper(row);
+    }
+    lines << QStringLiteral("[/Data]");
+    return lines;
+}
+
+bool CQVX2Doc::WriteScenario(const QString &path, QString *error)
+{
+    if (!CScenarioUtil::SaveTextLines(path, ComposeScenarioLines(), error))
+        return false;
+    if (CScenarioUtil::WriteJpegGrade(m_header) != 0)
+        CScenarioUtil::ShowTransferError(0);
+    ClearCreatedFiles();
+    m_bKeepFolder = 0;
+    SetPathName(path, true);
+    return true;
+}
+
+int CQVX2Doc::SaveScenarioToPath(const QString &path)
+{
+    if (WriteScenario(path))
+        return 0;
+    AppServices::Ask(StringTable::text(kCannotOpenScenarioId).replace(QLatin1String("%s"), path),
+                     QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
+                     kCannotOpenScenarioId);
+    return -1;
+}
+
+int CQVX2Doc::LoadScenarioOrPresentation(const QString &path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString ext = dot < 0 ? QString() : CScenarioUtil::AsciiUpper(fileName.mid(dot));
+    m_bFromPresentation = 0;
+    if (ext == m_strSitExt)
+        return ReadScenario(path);
+    if (ext == m_strPptExt || ext == m_strPptxExt) {
+        const QString full = QFileInfo(path).absoluteFilePath();
+        QString &cmdLineFile = AppServices::instance().m_strCmdLineFile;
+        if (cmdLineFile.isEmpty())
+            cmdLineFile = full;
+        m_strPresentation = full;
+        if (m_pHost && m_pHost->CanConvertPresentation(full))
+            return CreateFromPresentation(full);
+        return LoadNotConvertible;
+    }
+    return LoadBroken;
+}
+
+int CQVX2Doc::CreateFromPresentation(const QString &presentationPath)
+{
+    Q_UNUSED(presentationPath);
+    const QString parent = newScenarioParent();
+    const QString number = CScenarioUtil::NextFreeNumber(QStringLiteral("SCN"), parent);
+    if (parent.isEmpty() || number.isEmpty())
+        return LoadCannotCreate;
+    const QString name = QStringLiteral("SCN") + number;
+    if (!MakeScenarioFolders(parent, name))
+        return LoadCannotCreate;
+
+    m_header.SetName(name);
+    m_bFromPresentation = 1;
+    m_header.m_nJpegGrade = 20;
+    m_header.m_strScenarioFolder = QDir(parent).filePath(name);
+    m_header.m_strDataFolder = QDir(m_header.m_strScenarioFolder).filePath(name);
+    m_strSitPath = QDir(m_header.m_strScenarioFolder).filePath(name + m_strSitExt);
+    SetPathName(m_strSitPath, false);
+    m_strTitle = name;
+    if (CScenarioUtil::WriteJpegGrade(m_header) != 0)
+        CScenarioUtil::ShowTransferError(0);
+    return LoadOk;
+}
+
+bool CQVX2Doc::MakeScenarioFolders(const QString &parent, const QString &name)
+{
+    const QString outer = QDir(parent).filePath(name);
+    const QString inner = QDir(outer).filePath(name);
+    QDir dir;
+    if (!dir.mkdir(outer)) {
+        AppServices::WarningBoxId(kCannotMakeFolderId);
+        return false;
+    }
+    if (!dir.mkdir(inner)) {
+        dir.rmdir(outer);
+        AppServices::WarningBoxId(kCannotMakeFolderId);
+        return false;
+    }
+    AddCreatedFile(outer, CCreatedFile::kFolder);
+    AddCreatedFile(inner, CCreatedFile::kFolder);
+    return true;
+}
+
+bool CQVX2Doc::TakeFoldersFromPath(const QString &sitPath)
+{
+    if (!CScenarioUtil::IsPlainName(m_header.m_strName))
+        return false;
+    m_header.m_strScenarioFolder = CScenarioUtil::GetFolder(QFileInfo(sitPath).absoluteFilePath());
+    m_header.m_strDataFolder =
+        CScenarioUtil::FindInFolder(m_header.m_strScenarioFolder, m_header.m_strName);
+    return true;
+}
+
+QString CQVX2Doc::TakePresentationToConvert()
+{
+    const QString presentation = m_strPresentation;
+    m_strPresentation.clear();
+    QString &cmdLineFile = AppServices::instance().m_strCmdLineFile;
+    if (!presentation.isEmpty() && cmdLineFile == presentation)
+        cmdLineFile.clear();
+    return presentation;
+}
+
+void CQVX2Doc::AddCreatedFile(const QString &path, int flags)
+{
+    m_listCreated.append(CCreatedFile(path, flags));
+}
+
+void CQVX2Doc::DeleteCreatedFiles()
+{
+    while (!m_listCreated.isEmpty()) {
+        const CCreatedFile entry = m_listCreated.takeFirst();
+        const QString path = entry.GetPath();
+        if (entry.IsFolder()) {
+            const QFileInfo info(path);
+            if (!QDir().rmdir(path) && info.isDir() && !info.isSymLink())
+                AppServices::DeleteFolderTree(path, 5);
+        } else {
+            QFile::remove(path);
+        }
+    }
+}
+
+int CQVX2Doc::CheckBackgroundMusic()
+{
+    if (CScenarioHeader::IsMusicOff(m_header.m_strMusic))
+        return 0;
+    const QString path = m_header.GetMusicPath();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        m_header.m_strMusic.clear();
+        return 0;
+    }
+    return 1;
+}
+
+int CQVX2Doc::CleanScenarioFolder()
+{
+    return m_pHost ? m_pHost->CleanScenarioFolder() : 0;
+}
+
+void CQVX2Doc::ActivateDocumentFrame()
+{
+    if (m_pHost)
+        m_pHost->ActivateDocumentFrame();
+}
+
+bool CQVX2Doc::IsMovieFileName(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString ext = name.mid(dot).toLower();
+    return ext == QLatin1String(".mpg") || ext == QLatin1String(".mpeg");
+}
+
+QString CQVX2Doc::newScenarioParent() const
+{
+    return m_strNewScenarioParent.isEmpty() ? AppServices::GetWorkingRoot()
+                                            : m_strNewScenarioParent;
+}
