@@ -296,8 +296,8 @@ int openPicture(const QString &file, OpenedPicture *picture)
     return KitSuccess;
 }
 
-// Pictures without transparency are stored as 32-bit opaque pixels whatever their file's
-// depth: that is what QPainter and smooth scaling work on fastest.
+// The picture as opaque 32-bit pixels (what QPainter and smooth scaling work on fastest),
+// transparent parts laid over white: JPEG has no transparency and would keep them black.
 QImage opaqueOverWhite(const QImage &image)
 {
     if (!image.hasAlphaChannel())
