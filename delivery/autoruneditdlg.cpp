@@ -1,0 +1,173 @@
+#include "autoruneditdlg.h"
+
+#include "appservices.h"
+#include "autorunfile.h"
+#include "deliverytext.h"
+#include "waitdlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CAutorunEditDlg::CAutorunEditDlg(QWidget *parent, const QList<DriveVolume> &drives)
+    : QDialog(parent)
+    , m_drives(drives)
+{
+    setWindowTitle(QStringLiteral("オートラン編集"));
+
+    m_comboDrive = new QComboBox(this);
+    m_comboDrive->setObjectName(QStringLiteral("drive"));
+    const QFileIconProvider icons;
+    for (const DriveVolume &drive : m_drives)
+        m_comboDrive->addItem(icons.icon(QFileIconProvider::Drive), drive.displayName, drive.root);
+    m_checkRepeat = new QCheckBox(QStringLiteral("繰り返し実行(&R)"), this);
+    m_listScenarios = new QListWidget(this);
+    m_listScenarios->setObjectName(QStringLiteral("scenarios"));
+    m_listScenarios->setSortingEnabled(true);
+    m_listAutorun = new QListWidget(this);
+    m_listAutorun->setObjectName(QStringLiteral("autorun"));
+    m_buttonAdd = new QPushButton(QStringLiteral(">>"), this);
+    m_buttonRemove = new QPushButton(QStringLiteral("<<"), this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+
+    auto *driveLabel = new QLabel(QStringLiteral("ドライブ(&D):"), this);
+    driveLabel->setBuddy(m_comboDrive);
+    auto *scenarioLabel = new QLabel(QStringLiteral("シナリオファイルリスト(&F):"), this);
+    scenarioLabel->setBuddy(m_listScenarios);
+    auto *autorunLabel = new QLabel(QStringLiteral("オートランシナリオファイルリスト(&A):"), this);
+    autorunLabel->setBuddy(m_listAutorun);
+
+    auto *middle = new QVBoxLayout;
+    middle->addStretch();
+    middle->addWidget(m_buttonAdd);
+    middle->addWidget(m_buttonRemove);
+    middle->addStretch();
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(driveLabel, 0, 0);
+    grid->addWidget(m_comboDrive, 0, 1);
+    grid->addWidget(m_checkRepeat, 0, 2);
+    grid->addWidget(scenarioLabel, 1, 0, 1, 2);
+    grid->addWidget(autorunLabel, 1, 2);
+    grid->addWidget(m_listScenarios, 2, 0, 1, 2);
+    grid->addLayout(middle, 2, 1, Qt::AlignRight);
+    grid->addWidget(m_listAutorun, 2, 2);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+
+    connect(m_comboDrive, &QComboBox::activated, this, &CAutorunEditDlg::onDriveChange);
+    connect(m_checkRepeat, &QCheckBox::toggled, this, [this](bool on) { m_list.setRepeat(on); });
+    connect(m_buttonAdd, &QPushButton::clicked, this, &CAutorunEditDlg::addSelected);
+    connect(m_buttonRemove, &QPushButton::clicked, this, &CAutorunEditDlg::removeSelected);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CAutorunEditDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CAutorunEditDlg::reject);
+}
+
+void CAutorunEditDlg::initialize()
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    m_list.setRepeat(false);
+    const int index = DriveList::defaultIndex(m_drives, m_preset);
+    m_comboDrive->setCurrentIndex(index);
+    if (index >= 0)
+        onDriveChange(index);
+    else
+        showLists();
+}
+
+int CAutorunEditDlg::exec()
+{
+    initialize();
+    return QDialog::exec();
+}
+
+void CAutorunEditDlg::onDriveChange(int index)
+{
+    if (index < 0 || index >= m_drives.size())
+        return;
+    loadDrive(m_drives[index].root);
+}
+
+void CAutorunEditDlg::loadDrive(const QString &root)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CWaitDlg wait;
+    wait.create();
+    m_listScenarios->clear();
+    m_listAutorun->clear();
+    m_list.load(root);
+    showLists();
+    wait.close();
+    QApplication::restoreOverrideCursor();
+}
+
+void CAutorunEditDlg::showLists()
+{
+    m_listScenarios->clear();
+    m_listScenarios->addItems(m_list.scenarios());
+    m_listAutorun->clear();
+    m_listAutorun->addItems(m_list.entries());
+    const QSignalBlocker blocker(m_checkRepeat);
+    m_checkRepeat->setChecked(m_list.repeat());
+}
+
+void CAutorunEditDlg::addSelected()
+{
+    const QListWidgetItem *item = m_listScenarios->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    QString shown;
+    switch (m_list.add(item->text(), &shown)) {
+    case AutorunList::AddResult::Added:
+        m_listAutorun->addItem(m_list.entries().constLast());
+        break;
+    case AutorunList::AddResult::NoShortName:
+        AppServices::Ask(DeliveryText::format(DeliveryText::kNoShortName, {shown}), QMessageBox::Ok,
+                         QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kNoShortName);
+        break;
+    case AutorunList::AddResult::TooLong:
+        AppServices::AskId(DeliveryText::kPathTooDeep, QMessageBox::Ok, QMessageBox::NoIcon);
+        break;
+    case AutorunList::AddResult::AlreadyListed:
+        AppServices::Ask(DeliveryText::format(DeliveryText::kAlreadyListed, {shown}), QMessageBox::Ok,
+                         QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kAlreadyListed);
+        break;
+    }
+}
+
+void CAutorunEditDlg::removeSelected()
+{
+    const int row = m_listAutorun->currentRow();
+    if (row < 0 || !m_listAutorun->item(row)->isSelected())
+        return;
+    m_list.remove(row);
+    delete m_listAutorun->takeItem(row);
+}
+
+void CAutorunEditDlg::accept()
+{
+    if (m_list.root().isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    QString error;
+    if (!m_list.save(&error)) {
+        // The list is not on the drive: say so and keep the edits for another try.
+        constexpr int kCannotOpenFile = 1034;
+        QString text = DeliveryText::format(kCannotOpenFile, {AutorunFile::pathOn(m_list.root())});
+        if (!error.isEmpty())
+            text += QLatin1Char('\n') + error;
+        AppServices::Ask(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, kCannotOpenFile);
+        return;
+    }
+    QDialog::accept();
+}

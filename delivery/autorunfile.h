@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// AUTORUN.SFC at the root of a drive: the scenarios a projector plays, in order.
+// "[Autorun]", one drive-relative scenario path per line ("/" between folders), and an
+// optional last line "REPEAT"; every line ended by a line feed alone; CP932 text.
+class AutorunFile
+{
+public:
+    static constexpr char kFileName[] = "AUTORUN.SFC";
+
+    struct Contents
+    {
+        QStringList entries;
+        bool repeat = false;
+    };
+
+    static QByteArray format(const QStringList &entries, bool repeat);
+    static Contents parse(const QByteArray &bytes);
+    // The entry that one line names, "" when it names no scenario file. The file name is
+    // upper-cased (ASCII letters only); folder names keep their case.
+    static QString entryFromLine(const QString &line);
+
+    // The list's path on the drive (an existing file in another letter case is reused).
+    static QString pathOn(const QString &root);
+    // False when the drive has no readable list.
+    static bool read(const QString &root, Contents *contents);
+    // Replaces the list atomically and flushes it to the medium; false with the reason.
+    static bool write(const QString &root, const QStringList &entries, bool repeat,
+                      QString *error = nullptr);
+};

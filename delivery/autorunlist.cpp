@@ -1,0 +1,59 @@
+#include "autorunlist.h"
+
+#include "autorunfile.h"
+#include "scenarioscan.h"
+#include "scenarioutil.h"
+#include "shortpathname.h"
+
+#include <QDir>
+
+void AutorunList::load(const QString &root)
+{
+    m_root = root;
+    m_scenarios.clear();
+    m_entries.clear();
+    m_scenarios = ScenarioScan::scan(root);
+    AutorunFile::Contents contents;
+    if (AutorunFile::read(root, &contents)) {
+        m_entries = contents.entries;
+        m_repeat = contents.repeat;
+    }
+}
+
+void AutorunList::clear()
+{
+    m_root.clear();
+    m_scenarios.clear();
+    m_entries.clear();
+}
+
+AutorunList::AddResult AutorunList::add(const QString &scenario, QString *shownPath)
+{
+    const QString entry = ShortPathName::shortForm(m_root, scenario);
+    if (entry.isEmpty()) {
+        if (shownPath)
+            *shownPath = QDir(m_root).filePath(scenario);
+        return AddResult::NoShortName;
+    }
+    if (shownPath)
+        *shownPath = QDir(m_root).filePath(entry);
+    if (CScenarioUtil::EncodeFileText(entry).size() > kMaxEntryBytes)
+        return AddResult::TooLong;
+    for (const QString &listed : m_entries) {
+        if (listed.startsWith(entry))
+            return AddResult::AlreadyListed;
+    }
+    m_entries.append(entry);
+    return AddResult::Added;
+}
+
+void AutorunList::remove(int index)
+{
+    if (index >= 0 && index < m_entries.size())
+        m_entries.removeAt(index);
+}
+
+bool AutorunList::save(QString *error) const
+{
+    return AutorunFile::write(m_root, m_entries, m_repeat, error);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the autorun editor works on: the scenario files found on one drive, the ordered
+// autorun entries and the repeat flag, with the rules for adding an entry.
+class AutorunList
+{
+public:
+    enum class AddResult { Added, NoShortName, TooLong, AlreadyListed };
+
+    // Longest entry (in bytes of the file) that the projector accepts.
+    static constexpr int kMaxEntryBytes = 126;
+
+    // Rebuilds both lists from the drive. The repeat flag is read from the drive's list
+    // when there is one and otherwise kept as it was.
+    void load(const QString &root);
+    void clear();
+
+    QString root() const { return m_root; }
+    const QStringList &scenarios() const { return m_scenarios; }
+    const QStringList &entries() const { return m_entries; }
+    bool repeat() const { return m_repeat; }
+    void setRepeat(bool repeat) { m_repeat = repeat; }
+
+    // Adds the scenario file `scenario` (drive-relative, as listed) in its 8.3 form.
+    // `shownPath` receives the path for the message that goes with a refusal.
+    AddResult add(const QString &scenario, QString *shownPath = nullptr);
+    void remove(int index);
+
+    // Writes AUTORUN.SFC; false with the system's reason when it could not be written.
+    bool save(QString *error = nullptr) const;
+
+private:
+    QString m_root;
+    QStringList m_scenarios;
+    QStringList m_entries;
+    bool m_repeat = false;
+};

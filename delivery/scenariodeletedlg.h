@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QListWidget;
+
+// Deletes scenarios from a folder (as a rule a drive that received them): type or browse a
+// folder, select scenario files, OK.
+class CScenarioDeleteDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CScenarioDeleteDlg(QWidget *parent = nullptr);
+
+    // The folder whose scenarios are listed: the last typed path that existed.
+    QString listedFolder() const { return m_listedFolder; }
+    QLineEdit *folderEdit() const { return m_editFolder; }
+    QListWidget *scenarioList() const { return m_listScenarios; }
+
+    // Asks for a folder; replaceable for tests.
+    std::function<QString(QWidget *, const QString &)> chooseFolder;
+
+public slots:
+    void accept() override;
+    void browse();
+
+private slots:
+    void onFolderChange(const QString &text);
+
+private:
+    void fillScenarioList();
+
+    QLineEdit *m_editFolder;
+    QListWidget *m_listScenarios;
+    QString m_listedFolder;
+};

@@ -1,0 +1,79 @@
+#include "transferdestdlg.h"
+
+#include "appservices.h"
+#include "deliverytext.h"
+#include "drivelist.h"
+#include "scenariocompleteness.h"
+#include "stringtable.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+CTransferDestDlg::CTransferDestDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("シナリオ転送"));
+    chooseFolder = [](QWidget *owner, const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+    };
+
+    m_editDest = new QLineEdit(this);
+    m_editDest->setObjectName(QStringLiteral("destination"));
+    m_editDest->setReadOnly(true);
+    auto *browseButton = new QPushButton(QStringLiteral("参照(&B)..."), this);
+    auto *driveLabel = new QLabel(QStringLiteral("ドライブ(&D):"), this);
+    driveLabel->setBuddy(m_editDest);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_okButton = buttons->button(QDialogButtonBox::Ok);
+    m_okButton->setEnabled(false);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("転送先を選択してください。"), this), 0, 0, 1, 3);
+    grid->addWidget(driveLabel, 1, 0);
+    grid->addWidget(m_editDest, 1, 1);
+    grid->addWidget(browseButton, 1, 2);
+    grid->addWidget(buttons, 2, 0, 1, 3);
+
+    connect(browseButton, &QPushButton::clicked, this, &CTransferDestDlg::browse);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CTransferDestDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CTransferDestDlg::reject);
+}
+
+CTransferDestDlg::Result CTransferDestDlg::run()
+{
+    if (!ScenarioCompleteness::check(m_dataFolder)) {
+        AppServices::AskId(DeliveryText::kScenarioIncomplete, QMessageBox::Ok, QMessageBox::NoIcon);
+        return Result::Incomplete;
+    }
+    // After a conversion another program has the foreground; the transfer belongs in front.
+    if (QWidget *main = AppServices::mainWindow()) {
+        main->raise();
+        main->activateWindow();
+    }
+    return exec() == QDialog::Accepted ? Result::Chosen : Result::Cancelled;
+}
+
+void CTransferDestDlg::browse()
+{
+    const QList<DriveVolume> drives = DriveList::volumes();
+    const QString start = !drives.isEmpty() && drives.first().removable ? drives.first().root : QString();
+    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDestination), start);
+    if (folder.isEmpty())
+        return;
+    m_editDest->setText(folder);
+    m_okButton->setEnabled(!folder.isEmpty());
+}
+
+void CTransferDestDlg::accept()
+{
+    m_destination = m_editDest->text();
+    if (m_destination.isEmpty())
+        return;
+    if (!m_destination.endsWith(QLatin1Char('/')))
+        m_destination += QLatin1Char('/');
+    QDialog::accept();
+}

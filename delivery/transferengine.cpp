@@ -1,0 +1,268 @@
+#include "transferengine.h"
+
+#include "appservices.h"
+#include "clock.h"
+#include "deliverytext.h"
+#include "durablefiles.h"
+#include "pathoverlap.h"
+#include "scenarioutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/statvfs.h>
+
+namespace {
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+bool endsWithNoCase(const QString &name, QLatin1String suffix)
+{
+    return CScenarioUtil::AsciiUpper(name).endsWith(suffix);
+}
+
+QFileInfoList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                      QDir::Name);
+}
+
+bool isRealFolder(const QFileInfo &entry)
+{
+    return entry.isDir() && !entry.isSymLink();
+}
+
+bool isFile(const QFileInfo &entry)
+{
+    return !entry.isDir() && entry.exists();
+}
+
+} // namespace
+
+TransferEngine::TransferEngine(const QString &dataFolder, const QString &destination,
+                               const ReferencedFiles &refs)
+    : driveAnswers(&TransferEngine::defaultDriveAnswers)
+    , m_dataFolder(cleanAbsolute(dataFolder))
+    , m_destination(cleanAbsolute(destination))
+    , m_refs(refs)
+{
+    m_scenarioFolder = QFileInfo(m_dataFolder).path();
+    m_name = QFileInfo(m_dataFolder).fileName();
+}
+
+bool TransferEngine::defaultDriveAnswers(const QString &destination)
+{
+    struct statvfs fs {};
+    return QFileInfo(destination).isDir()
+           && ::statvfs(QFile::encodeName(destination).constData(), &fs) == 0;
+}
+
+bool TransferEngine::prepare()
+{
+    if (!waitForDrive())
+        return false;
+    const QString canonical = QFileInfo(m_destination).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    m_destination = canonical;
+    m_targetData = QDir(m_destination).filePath(m_name);
+    if (refuseOverlap())
+        return false;
+    // Counted before the question: a refusal after "replace" would have deleted the old
+    // copy for nothing.
+    if (!countScenarioFiles())
+        return false;
+    if (!confirmReplace())
+        return false;
+    return buildFileList();
+}
+
+bool TransferEngine::waitForDrive()
+{
+    while (!driveAnswers(m_destination)) {
+        if (AppServices::RetryCancelBox(DeliveryText::driveNotReady(m_destination)) != QMessageBox::Retry)
+            return false;
+    }
+    return true;
+}
+
+bool TransferEngine::refuseOverlap() const
+{
+    // Into the data folder, or onto the scenario folder itself (the scenario file and the
+    // data folder would be their own targets).
+    if (PathOverlap::sameOrInside(m_destination, m_dataFolder))
+        return true;
+    if (PathOverlap::sameOrInside(m_destination, m_scenarioFolder)
+        && PathOverlap::sameOrInside(m_scenarioFolder, m_destination))
+        return true;
+    const QFileInfo target(m_targetData);
+    if (target.isSymLink())
+        return true; // replacing would clean up wherever the link points
+    if (target.exists()
+        && (PathOverlap::overlap(m_targetData, m_dataFolder)
+            || PathOverlap::sameOrInside(m_scenarioFolder, m_targetData)))
+        return true;
+    const QString sourceScenario = m_dataFolder + QLatin1String(".SIT");
+    return PathOverlap::sameFile(targetScenarioFile(), sourceScenario);
+}
+
+bool TransferEngine::countScenarioFiles() const
+{
+    int count = 0;
+    for (const QFileInfo &entry : entriesOf(m_destination)) {
+        if (isFile(entry) && endsWithNoCase(entry.fileName(), QLatin1String(".SIT")) && ++count >= kMaxScenarioFiles)
+            break;
+    }
+    if (count < kMaxScenarioFiles)
+        return true;
+    AppServices::AskId(DeliveryText::kTooManyScenarios, QMessageBox::Ok, QMessageBox::NoIcon);
+    return false;
+}
+
+bool TransferEngine::confirmReplace()
+{
+    QFile existing(targetScenarioFile());
+    if (existing.open(QIODevice::ReadOnly)) {
+        existing.close();
+        const QString text = DeliveryText::format(DeliveryText::kReplaceQuestion, {targetScenarioFile()});
+        if (AppServices::Ask(text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning,
+                             QMessageBox::NoButton, DeliveryText::kReplaceQuestion)
+            != QMessageBox::Ok)
+            return false;
+        DeleteScenarioFolder(m_targetData);
+    } else {
+        Clock::instance()->wait(2000);
+    }
+    QDir().mkdir(m_targetData);
+    return true;
+}
+
+bool TransferEngine::buildFileList()
+{
+    m_files.clear();
+    m_index = 0;
+
+    // Reference lists spell names as the cells do; a medium may store another letter case.
+    QSet<QString> refFiles;
+    for (const QString &ref : m_refs.files) {
+        const QString clean = cleanAbsolute(ref);
+        refFiles.insert(clean);
+        if (!QFileInfo::exists(clean)) {
+            const QFileInfo info(clean);
+            refFiles.insert(CScenarioUtil::FindInFolder(info.path(), info.fileName()));
+        }
+    }
+    QSet<QString> refFolders;
+    for (const QString &ref : m_refs.folders)
+        refFolders.insert(cleanAbsolute(ref));
+
+    for (const QFileInfo &entry : entriesOf(m_scenarioFolder)) {
+        if (isFile(entry) && endsWithNoCase(entry.fileName(), QLatin1String("SIT")))
+            m_files.append(entry.filePath());
+    }
+    QStringList subFolders;
+    for (const QFileInfo &entry : entriesOf(m_dataFolder)) {
+        if (isRealFolder(entry)) {
+            if (refFolders.contains(entry.filePath()))
+                subFolders.append(entry.filePath());
+        } else if (isFile(entry) && !endsWithNoCase(entry.fileName(), QLatin1String("RV_"))
+                   && refFiles.contains(entry.filePath())) {
+            m_files.append(entry.filePath());
+        }
+    }
+    for (const QString &folder : subFolders) {
+        for (const QFileInfo &entry : entriesOf(folder)) {
+            if (isFile(entry))
+                m_files.append(entry.filePath());
+        }
+    }
+
+    // Every referenced medium must be on its way: a scenario that arrives without one of its
+    // files plays wrong on the projector while the transfer said it succeeded.
+    const QSet<QString> copied(m_files.cbegin(), m_files.cend());
+    for (const QString &ref : m_refs.files) {
+        const QString clean = cleanAbsolute(ref);
+        const QFileInfo info(clean);
+        if (info.path() == m_scenarioFolder)
+            continue; // the scenario files go by name; the JPEG grade stays behind
+        if (endsWithNoCase(info.fileName(), QLatin1String(".RV_")))
+            continue;
+        const QString onDisk = CScenarioUtil::FindInFolder(info.path(), info.fileName());
+        if (copied.contains(clean) || copied.contains(onDisk))
+            continue;
+        if (!QFileInfo::exists(onDisk) && endsWithNoCase(info.fileName(), QLatin1String(".MPS")))
+            continue; // a movie's thumbnail name: movies carry none
+        AppServices::Ask(DeliveryText::format(DeliveryText::kCannotCopy, {clean}), QMessageBox::Ok,
+                         QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kCannotCopy);
+        return false;
+    }
+    return true;
+}
+
+TransferEngine::Step TransferEngine::copyNext()
+{
+    if (m_index < m_files.size()) {
+        const QString source = m_files[m_index];
+        const QString target = QDir(m_destination).filePath(source.mid(m_scenarioFolder.size() + 1));
+        const QString parent = QFileInfo(target).path();
+        if (parent != m_destination) {
+            QDir().mkdir(parent);
+            m_touchedFolders.insert(parent);
+        }
+        const DurableFiles::Result copied = DurableFiles::copyFile(source, target);
+        if (!copied.ok) {
+            fail(copied.error, copied.sourceFailed, source);
+            return Step::Failed;
+        }
+        ++m_index;
+        if (m_index < m_files.size())
+            return Step::More;
+    }
+    return flushAll() ? Step::Finished : Step::Failed;
+}
+
+bool TransferEngine::flushAll()
+{
+    // Deepest first, the destination itself last: each folder's entry lives in its parent.
+    QStringList folders(m_touchedFolders.cbegin(), m_touchedFolders.cend());
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) {
+        return a.size() > b.size();
+    });
+    if (QFileInfo(m_targetData).isDir() && !folders.contains(m_targetData))
+        folders.append(m_targetData);
+    folders.append(m_destination);
+    for (const QString &folder : folders) {
+        const DurableFiles::Result synced = DurableFiles::syncFolder(folder);
+        if (!synced.ok) {
+            fail(synced.error, false, folder);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TransferEngine::fail(int error, bool sourceFailed, const QString &source)
+{
+    if (!sourceFailed && DurableFiles::isDiskFull(error))
+        AppServices::AskId(DeliveryText::kDiskFull, QMessageBox::Ok, QMessageBox::NoIcon);
+    else
+        AppServices::Ask(DeliveryText::format(DeliveryText::kCannotCopy, {source}), QMessageBox::Ok,
+                         QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kCannotCopy);
+    // The target was checked not to overlap the source before anything was written.
+    DeleteScenarioFolder(m_targetData);
+    const QFileInfo scenarioFile(targetScenarioFile());
+    if (scenarioFile.exists() || scenarioFile.isSymLink())
+        QFile::remove(targetScenarioFile());
+}
+
+int TransferEngine::percent() const
+{
+    const int count = fileCount();
+    if (count <= 1)
+        return -1;
+    return qMin(100, m_index * 100 / (count - 1));
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+// Small scenarios on disk and scratch volumes for the delivery tests.
+
+#include "transfersource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <sys/mount.h>
+
+namespace deliveryfixtures {
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A scenario folder <parent>/<name> with its scenario file and data folder:
+// a picture, a movie, an animation cell with two pictures, and music.
+struct Scenario
+{
+    QString scenarioFolder;
+    QString dataFolder;
+    QString name;
+
+    QString data(const QString &relative) const { return QDir(dataFolder).filePath(relative); }
+    QString sit() const { return dataFolder + QLatin1String(".SIT"); }
+
+    static Scenario make(const QString &parent, const QString &name = QStringLiteral("SHOW"),
+                         bool withMusic = true)
+    {
+        Scenario s;
+        s.name = name;
+        s.scenarioFolder = QDir(parent).filePath(name);
+        s.dataFolder = QDir(s.scenarioFolder).filePath(name);
+        QByteArray sit = "[Project]\n" + name.toLatin1() + "\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=MAIN\n";
+        sit += withMusic ? "BG_MUSIC=DCSD0003.WAV\n" : "BG_MUSIC=OFF\n";
+        sit += "[/Project]\n[Data]\n"
+               "DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     \n"
+               "DCSD0001.MPG,1\n"
+               "*ANIMATION=SUBD0002.RVX,1\n"
+               "[/Data]\n";
+        writeFile(s.sit(), sit);
+        writeFile(QDir(s.scenarioFolder).filePath(QStringLiteral("JPEGGRADE.DAT")), "4\r\n");
+        writeFile(s.data(QStringLiteral("DCSD0000.JPG")), "picture");
+        writeFile(s.data(QStringLiteral("DCSD0000.JPS")), "thumbnail");
+        writeFile(s.data(QStringLiteral("DCSD0001.MPG")), "movie");
+        writeFile(s.data(QStringLiteral("DCSD0001.JPS")), "movie thumbnail");
+        if (withMusic)
+            writeFile(s.data(QStringLiteral("DCSD0003.WAV")), "music");
+        writeFile(s.data(QStringLiteral("SUBD0002.RVX")),
+                  "[Project]\nSUBD0002\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=ANIMATION\n"
+                  "BG_MUSIC=OFF\n[/Project]\n[Data]\n"
+                  "SLIDE001.JPG,MANU,0000,NONE     ,0000,0000,1024,0768\n"
+                  "SHAPE001.JPG,AUTO,0001,FADE     ,0010,0020,0100,0050\n"
+                  "[/Data]\n");
+        writeFile(s.data(QStringLiteral("SUBD0002.JPS")), "animation thumbnail");
+        writeFile(s.data(QStringLiteral("SUBD0002/SLIDE001.JPG")), "slide");
+        writeFile(s.data(QStringLiteral("SUBD0002/SHAPE001.JPG")), "shape");
+        return s;
+    }
+
+    // What the cell list collects for this scenario.
+    ReferencedFiles references(bool withMusic = true) const
+    {
+        ReferencedFiles refs;
+        refs.folders << dataFolder << data(QStringLiteral("SUBD0002"));
+        refs.files << QDir(scenarioFolder).filePath(QStringLiteral("JPEGGRADE.DAT")) << sit();
+        if (withMusic)
+            refs.files << data(QStringLiteral("DCSD0003.WAV"));
+        refs.files << data(QStringLiteral("DCSD0000.JPG")) << data(QStringLiteral("DCSD0000.JPS"))
+                   << data(QStringLiteral("DCSD0001.MPG")) << data(QStringLiteral("DCSD0001.MPS"))
+                   << data(QStringLiteral("SUBD0002.RVX")) << data(QStringLiteral("SUBD0002/SLIDE001.JPG"))
+                   << data(QStringLiteral("SUBD0002.JPS")) << data(QStringLiteral("SUBD0002/SHAPE001.JPG"));
+        return refs;
+    }
+};
+
+// Every file below `root`, relative, sorted.
+inline QStringList tree(const QString &root)
+{
+    QStringList files;
+    QDir dir(root);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            for (const QString &inner : tree(entry.filePath()))
+                files << entry.fileName() + QLatin1Char('/') + inner;
+        } else {
+            files << entry.fileName();
+        }
+    }
+    files.sort();
+    return files;
+}
+
+// A volume mounted for one test and unmounted at its end.
+class ScratchMount
+{
+public:
+    ScratchMount(const QString &where, const QByteArray &type, const QByteArray &options,
+                 const QByteArray &source = "tmpfs", unsigned long flags = 0)
+        : m_where(where)
+    {
+        QDir().mkpath(where);
+        m_mounted = ::mount(source.constData(), QFile::encodeName(where).constData(), type.constData(),
+                            flags, options.isEmpty() ? nullptr : options.constData()) == 0;
+    }
+    ~ScratchMount() { unmount(); }
+    void unmount()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_where).constData(), MNT_DETACH);
+        m_mounted = false;
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_where;
+    bool m_mounted = false;
+};
+
+} // namespace deliveryfixtures
+
+#define DELIVERY_MOUNT_OR_SKIP(mount)                                                          \
+    if (!(mount).mounted())                                                                   \
+        QSKIP("mounting a scratch volume is not permitted here");

@@ -1,0 +1,567 @@
+#include "deliveryfixtures.h"
+#include "testutils.h"
+
+#include "durablefiles.h"
+#include "scenariocompleteness.h"
+#include "transferengine.h"
+#include "transferflow.h"
+#include "transferprogressdlg.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+
+using namespace deliveryfixtures;
+
+namespace {
+
+QStringList copiedRelative(const TransferEngine &engine, const QString &scenarioFolder)
+{
+    QStringList rel;
+    for (const QString &file : engine.files())
+        rel << file.mid(scenarioFolder.size() + 1);
+    rel.sort();
+    return rel;
+}
+
+TransferEngine::Step runToEnd(TransferEngine &engine)
+{
+    TransferEngine::Step step;
+    do {
+        step = engine.copyNext();
+    } while (step == TransferEngine::Step::More);
+    return step;
+}
+
+class FakeSource : public TransferSource
+{
+public:
+    QString folder;
+    ReferencedFiles refs;
+    bool saveOk = true;
+    bool collectOk = true;
+    int saves = 0;
+    int drops = 0;
+    QString dataFolder() const override { return folder; }
+    bool saveFirst() override
+    {
+        ++saves;
+        return saveOk;
+    }
+    void dropMissingFiles() override { ++drops; }
+    bool collectReferencedFiles(ReferencedFiles *files) override
+    {
+        *files = refs;
+        return collectOk;
+    }
+};
+
+class WindowlessFlow : public TransferFlow
+{
+public:
+    using TransferFlow::TransferFlow;
+    QString destination;
+    QStringList autorunOpenedOn;
+
+protected:
+    QString chooseDestination(const QString &) override { return destination; }
+    CTransferProgressDlg::Result copy(TransferEngine &engine) override
+    {
+        if (!engine.prepare())
+            return CTransferProgressDlg::Result::Refused;
+        return runToEnd(engine) == TransferEngine::Step::Finished ? CTransferProgressDlg::Result::Copied
+                                                                  : CTransferProgressDlg::Result::Failed;
+    }
+    void editAutorun(const QString &dest) override { autorunOpenedOn << dest; }
+};
+
+} // namespace
+
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void completeness_data();
+    void completeness();
+    void copiesExactlyTheReferencedFiles();
+    void missingReferenceStops_data();
+    void missingReferenceStops();
+    void scenarioLimit_data();
+    void scenarioLimit();
+    void replaceQuestion_data();
+    void replaceQuestion();
+    void overlapIsRefused_data();
+    void overlapIsRefused();
+    void bindMountedSourceIsRefused();
+    void diskFullRemovesPartialCopy();
+    void readOnlyDestination();
+    void driveThatDoesNotAnswer_data();
+    void driveThatDoesNotAnswer();
+    void percentAfterEachCopy_data();
+    void percentAfterEachCopy();
+    void copyNeverWritesThroughALink();
+    void cancelKeepsWhatWasCopied();
+    void flow_data();
+    void flow();
+};
+
+void TestTransfer::completeness_data()
+{
+    QTest::addColumn<QString>("remove");      // file of the data folder removed before the check
+    QTest::addColumn<QByteArray>("rows");     // data rows replacing the fixture's, "" keeps them
+    QTest::addColumn<QByteArray>("music");    // music line, "" keeps the fixture's
+    QTest::addColumn<bool>("complete");
+
+    QTest::newRow("every file present") << "" << QByteArray() << QByteArray() << true;
+    QTest::newRow("no cells") << "" << QByteArray("[/Data]\n") << QByteArray() << true;
+    QTest::newRow("music OFF needs no file") << "DCSD0003.WAV" << QByteArray() << QByteArray("BG_MUSIC=OFF\n") << true;
+    QTest::newRow("music file missing") << "DCSD0003.WAV" << QByteArray() << QByteArray() << false;
+    QTest::newRow("music line ended by CR LF") << "" << QByteArray() << QByteArray("BG_MUSIC=DCSD0003.WAV\r\n") << true;
+    QTest::newRow("movie needs no thumbnail") << "DCSD0001.JPS" << QByteArray() << QByteArray() << true;
+    QTest::newRow("picture thumbnail missing") << "DCSD0000.JPS" << QByteArray() << QByteArray() << false;
+    QTest::newRow("second row names a missing picture")
+        << "" << QByteArray("DCSD0001.MPG,1\nDCSD0007.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     \n[/Data]\n")
+        << QByteArray() << false;
+    QTest::newRow("animation thumbnail missing") << "SUBD0002.JPS" << QByteArray() << QByteArray() << false;
+    QTest::newRow("animation picture missing") << "SUBD0002/SHAPE001.JPG" << QByteArray() << QByteArray() << false;
+    QTest::newRow("name that leaves the data folder")
+        << "" << QByteArray("../SHOW.SIT,DCSD0000.JPS,1,AUTO,0030,NONE     \n[/Data]\n") << QByteArray() << false;
+    QTest::newRow("file stored in lower case") << "" << QByteArray("dcsd0000.jpg,DCSD0000.JPS,1,AUTO,0030,NONE     \n[/Data]\n")
+                                               << QByteArray() << true;
+}
+
+void TestTransfer::completeness()
+{
+    QFETCH(QString, remove);
+    QFETCH(QByteArray, rows);
+    QFETCH(QByteArray, music);
+    QFETCH(bool, complete);
+    testutils::Sandbox box;
+    const Scenario s = Scenario::make(box.path());
+    if (!remove.isEmpty())
+        QVERIFY(QFile::remove(s.data(remove)));
+    QByteArray sit = readFile(s.sit());
+    if (!music.isEmpty()) {
+        const qsizetype at = sit.indexOf("BG_MUSIC=");
+        sit.replace(at, sit.indexOf('\n', at) - at + 1, music);
+    }
+    if (!rows.isEmpty())
+        sit = sit.left(sit.indexOf("[Data]\n") + 7) + rows;
+    writeFile(s.sit(), sit);
+    QCOMPARE(ScenarioCompleteness::check(s.dataFolder), complete);
+}
+
+void TestTransfer::copiesExactlyTheReferencedFiles()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    // Beside the scenario: another scenario's file (lower-case extension) and a note.
+    writeFile(QDir(s.scenarioFolder).filePath(QStringLiteral("OTHER.sit")), "other");
+    writeFile(QDir(s.scenarioFolder).filePath(QStringLiteral("NOTES.TXT")), "notes");
+    // In the data folder: a backup, a user's file, an unreferenced folder, and in the
+    // referenced animation folder an extra picture and a deeper folder.
+    writeFile(s.data(QStringLiteral("SUBD0002.RV_")), "backup");
+    writeFile(s.data(QStringLiteral("USER.TXT")), "user");
+    writeFile(s.data(QStringLiteral("SUBD0009/SLIDE001.JPG")), "stale");
+    writeFile(s.data(QStringLiteral("SUBD0002/EXTRA.JPG")), "extra");
+    writeFile(s.data(QStringLiteral("SUBD0002/DEEP/X.JPG")), "deep");
+    ReferencedFiles refs = s.references();
+    refs.files << s.data(QStringLiteral("SUBD0002.RV_"));
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+
+    TransferEngine engine(s.dataFolder, dest + QLatin1Char('/'), refs);
+    QVERIFY(engine.prepare());
+    const QStringList expected = {
+        QStringLiteral("OTHER.sit"),
+        QStringLiteral("SHOW.SIT"),
+        QStringLiteral("SHOW/DCSD0000.JPG"),
+        QStringLiteral("SHOW/DCSD0000.JPS"),
+        QStringLiteral("SHOW/DCSD0001.MPG"),
+        QStringLiteral("SHOW/DCSD0003.WAV"),
+        QStringLiteral("SHOW/SUBD0002.JPS"),
+        QStringLiteral("SHOW/SUBD0002.RVX"),
+        QStringLiteral("SHOW/SUBD0002/EXTRA.JPG"),
+        QStringLiteral("SHOW/SUBD0002/SHAPE001.JPG"),
+        QStringLiteral("SHOW/SUBD0002/SLIDE001.JPG"),
+    };
+    QCOMPARE(copiedRelative(engine, s.scenarioFolder), expected);
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
+    QCOMPARE(engine.copiedCount(), expected.size());
+    QCOMPARE(tree(dest), expected);
+    for (const QString &rel : expected)
+        QCOMPARE(readFile(QDir(dest).filePath(rel)), readFile(QDir(s.scenarioFolder).filePath(rel)));
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(clock.totalWaited(), 2000); // the pause before a first transfer, on the fake clock
+}
+
+void TestTransfer::missingReferenceStops_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("createIt");
+    QTest::newRow("referenced picture no longer on disk") << "DCSD0042.JPG" << false;
+    QTest::newRow("referenced file in a folder not listed as referenced") << "SUBD0005/SLIDE001.JPG" << true;
+}
+
+void TestTransfer::missingReferenceStops()
+{
+    QFETCH(QString, reference);
+    QFETCH(bool, createIt);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    if (createIt)
+        writeFile(s.data(reference), "x");
+    ReferencedFiles refs = s.references();
+    refs.files << s.data(reference);
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+
+    TransferEngine engine(s.dataFolder, dest, refs);
+    QVERIFY(!engine.prepare());
+    QCOMPARE(boxes.ids(), QList<int>{61449});
+    QVERIFY(boxes.shown.first().text.contains(reference));
+    QVERIFY(!QFile::exists(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))));
+}
+
+void TestTransfer::scenarioLimit_data()
+{
+    QTest::addColumn<int>("others");
+    QTest::addColumn<bool>("oldCopy");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("254 scenario files") << 254 << false << true;
+    QTest::newRow("255 scenario files") << 255 << false << false;
+    QTest::newRow("255 with the one to be replaced") << 254 << true << false;
+}
+
+void TestTransfer::scenarioLimit()
+{
+    QFETCH(int, others);
+    QFETCH(bool, oldCopy);
+    QFETCH(bool, accepted);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+    for (int i = 0; i < others; ++i)
+        writeFile(QDir(dest).filePath(QStringLiteral("S%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(i % 2 ? "SIT" : "sit")), "x");
+    if (oldCopy) {
+        writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), "old");
+        writeFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG")), "old picture");
+    }
+
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    QCOMPARE(engine.prepare(), accepted);
+    if (accepted) {
+        QVERIFY(boxes.ids().isEmpty());
+        return;
+    }
+    // Refused before the replace question: the old copy is untouched.
+    QCOMPARE(boxes.ids(), QList<int>{1044});
+    if (oldCopy)
+        QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG"))), QByteArray("old picture"));
+}
+
+void TestTransfer::replaceQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("replace") << int(QMessageBox::Ok);
+    QTest::newRow("keep the old copy") << int(QMessageBox::Cancel);
+}
+
+void TestTransfer::replaceQuestion()
+{
+    QFETCH(int, answer);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+    writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), "old");
+    writeFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0099.JPG")), "stale picture");
+    writeFile(QDir(dest).filePath(QStringLiteral("SHOW/USER.TXT")), "user's file");
+    boxes.answers << QMessageBox::StandardButton(answer);
+
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    const bool prepared = engine.prepare();
+    QCOMPARE(boxes.ids(), QList<int>{1000});
+    QVERIFY(boxes.shown.first().text.contains(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))));
+    QCOMPARE(clock.totalWaited(), 0);
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(!prepared);
+        QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), QByteArray("old"));
+        QVERIFY(QFile::exists(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0099.JPG"))));
+        return;
+    }
+    QVERIFY(prepared);
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
+    QVERIFY(!QFile::exists(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0099.JPG"))));
+    QVERIFY(QFile::exists(QDir(dest).filePath(QStringLiteral("SHOW/USER.TXT"))));
+}
+
+void TestTransfer::overlapIsRefused_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("destination is the scenario folder") << "same";
+    QTest::newRow("destination inside the data folder") << "inside";
+    QTest::newRow("destination is a link to the scenario folder") << "link";
+    QTest::newRow("target data folder is a link to the source data folder") << "target link";
+    QTest::newRow("scenario folder inside the target data folder") << "source inside target";
+}
+
+void TestTransfer::overlapIsRefused()
+{
+    QFETCH(QString, layout);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    boxes.defaultAnswer = QMessageBox::Ok; // a replace question, if asked, would be answered yes
+
+    Scenario s;
+    QString dest;
+    if (layout == QLatin1String("source inside target")) {
+        dest = box.mkdir(QStringLiteral("stick"));
+        s = Scenario::make(QDir(dest).filePath(QStringLiteral("SHOW")));
+        writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), "old");
+    } else {
+        s = Scenario::make(box.path());
+        if (layout == QLatin1String("same")) {
+            dest = s.scenarioFolder + QLatin1Char('/');
+        } else if (layout == QLatin1String("inside")) {
+            dest = s.data(QStringLiteral("SUBD0002"));
+        } else if (layout == QLatin1String("link")) {
+            dest = box.filePath(QStringLiteral("stick"));
+            QVERIFY(QFile::link(s.scenarioFolder, dest));
+        } else {
+            dest = box.mkdir(QStringLiteral("stick"));
+            QVERIFY(QFile::link(s.dataFolder, QDir(dest).filePath(QStringLiteral("SHOW"))));
+            writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), "old");
+        }
+    }
+    const QStringList before = tree(s.scenarioFolder);
+    const QByteArray sit = readFile(s.sit());
+
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    QVERIFY(!engine.prepare());
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(tree(s.scenarioFolder), before);
+    QCOMPARE(readFile(s.sit()), sit);
+}
+
+void TestTransfer::bindMountedSourceIsRefused()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    ScratchMount bind(box.filePath(QStringLiteral("bind")), QByteArray(), QByteArray(),
+                      QFile::encodeName(s.scenarioFolder), MS_BIND);
+    DELIVERY_MOUNT_OR_SKIP(bind);
+    const QStringList before = tree(s.scenarioFolder);
+
+    TransferEngine engine(s.dataFolder, box.filePath(QStringLiteral("bind")), s.references());
+    QVERIFY(!engine.prepare());
+    QCOMPARE(tree(s.scenarioFolder), before);
+}
+
+void TestTransfer::diskFullRemovesPartialCopy()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    writeFile(s.data(QStringLiteral("DCSD0001.MPG")), QByteArray(2 * 1024 * 1024, 'm'));
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m");
+    DELIVERY_MOUNT_OR_SKIP(stick);
+    writeFile(box.filePath(QStringLiteral("stick/EARLIER.SIT")), "another scenario");
+
+    TransferEngine engine(s.dataFolder, box.filePath(QStringLiteral("stick")), s.references());
+    QVERIFY(engine.prepare());
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Failed);
+    QCOMPARE(boxes.ids(), QList<int>{61448});
+    // The partial copy is gone; what was on the drive before stays.
+    QCOMPARE(tree(box.filePath(QStringLiteral("stick"))), QStringList{QStringLiteral("EARLIER.SIT")});
+    QCOMPARE(readFile(s.data(QStringLiteral("DCSD0001.MPG"))).size(), 2 * 1024 * 1024);
+}
+
+void TestTransfer::readOnlyDestination()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m", "tmpfs", MS_RDONLY);
+    DELIVERY_MOUNT_OR_SKIP(stick);
+
+    TransferEngine engine(s.dataFolder, box.filePath(QStringLiteral("stick")), s.references());
+    QVERIFY(engine.prepare());
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Failed);
+    QCOMPARE(boxes.ids(), QList<int>{61449});
+    QCOMPARE(engine.copiedCount(), 0);
+}
+
+void TestTransfer::driveThatDoesNotAnswer_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("answers after two retries") << 2 << QList<QMessageBox::StandardButton>{QMessageBox::Retry, QMessageBox::Retry} << true;
+    QTest::newRow("user gives up") << 5 << QList<QMessageBox::StandardButton>{QMessageBox::Retry, QMessageBox::Cancel} << false;
+}
+
+void TestTransfer::driveThatDoesNotAnswer()
+{
+    QFETCH(int, failures);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(bool, prepared);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+    boxes.answers = answers;
+    int calls = 0;
+
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    engine.driveAnswers = [&](const QString &) { return ++calls > failures; };
+    QCOMPARE(engine.prepare(), prepared);
+    QCOMPARE(boxes.shown.size(), answers.size());
+    QCOMPARE(boxes.shown.first().buttons, QMessageBox::Retry | QMessageBox::Cancel);
+    QVERIFY(boxes.shown.first().text.contains(dest));
+}
+
+void TestTransfer::percentAfterEachCopy_data()
+{
+    QTest::addColumn<int>("dataFiles");
+    QTest::addColumn<QList<int>>("percents");
+    QTest::newRow("one file: no percentage") << 0 << QList<int>{};
+    QTest::newRow("two files: the first copy shows 100%") << 1 << QList<int>{100};
+    QTest::newRow("five files") << 4 << QList<int>{25, 50, 75, 100};
+}
+
+void TestTransfer::percentAfterEachCopy()
+{
+    QFETCH(int, dataFiles);
+    QFETCH(QList<int>, percents);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    ReferencedFiles refs;
+    refs.folders << s.dataFolder;
+    const QStringList names = {QStringLiteral("DCSD0000.JPG"), QStringLiteral("DCSD0000.JPS"),
+                               QStringLiteral("DCSD0001.MPG"), QStringLiteral("SUBD0002.RVX")};
+    for (int i = 0; i < dataFiles; ++i)
+        refs.files << s.data(names[i]);
+
+    TransferEngine engine(s.dataFolder, box.mkdir(QStringLiteral("stick")), refs);
+    QVERIFY(engine.prepare());
+    QCOMPARE(engine.fileCount(), dataFiles + 1);
+    QList<int> seen;
+    while (engine.copyNext() == TransferEngine::Step::More)
+        seen << engine.percent();
+    QCOMPARE(seen, percents);
+}
+
+void TestTransfer::copyNeverWritesThroughALink()
+{
+    testutils::Sandbox box;
+    const QString source = box.write(QStringLiteral("source.jpg"), "new");
+    const QString outside = box.write(QStringLiteral("home/precious.txt"), "precious");
+    QVERIFY(QFile::link(outside, box.filePath(QStringLiteral("target.jpg"))));
+    QVERIFY(!DurableFiles::copyFile(source, box.filePath(QStringLiteral("target.jpg"))).ok);
+    QCOMPARE(box.read(QStringLiteral("home/precious.txt")), QByteArray("precious"));
+}
+
+void TestTransfer::cancelKeepsWhatWasCopied()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    CTransferProgressDlg dialog(engine);
+    // Two files, then Cancel, as soon as the window is up (the preparation runs before).
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!dialog.isVisible())
+            return;
+        poll.stop();
+        dialog.tick();
+        dialog.tick();
+        dialog.reject();
+    });
+    poll.start();
+    QCOMPARE(dialog.run(), CTransferProgressDlg::Result::Cancelled);
+    QVERIFY(engine.copiedCount() >= 2);
+    QVERIFY(engine.copiedCount() < engine.fileCount());
+    QCOMPARE(tree(dest).size(), engine.copiedCount());
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestTransfer::flow_data()
+{
+    QTest::addColumn<bool>("saveOk");
+    QTest::addColumn<bool>("collectOk");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<bool>("arrived");
+    QTest::addColumn<bool>("autorun");
+
+    using B = QList<QMessageBox::StandardButton>;
+    QTest::newRow("transferred, autorun offered and taken")
+        << true << true << B{QMessageBox::Ok, QMessageBox::Ok} << int(TransferFlow::Outcome::Transferred)
+        << QList<int>{1018, 1015} << true << true;
+    QTest::newRow("transferred, autorun declined")
+        << true << true << B{QMessageBox::Ok, QMessageBox::Cancel} << int(TransferFlow::Outcome::Transferred)
+        << QList<int>{1018, 1015} << true << false;
+    QTest::newRow("cancel at the confirmation")
+        << true << true << B{QMessageBox::Cancel} << int(TransferFlow::Outcome::Stopped)
+        << QList<int>{1018} << false << false;
+    QTest::newRow("save failed: nothing is copied")
+        << false << true << B{} << int(TransferFlow::Outcome::Failed) << QList<int>{1016} << false << false;
+    QTest::newRow("references could not be collected")
+        << true << false << B{QMessageBox::Ok} << int(TransferFlow::Outcome::Failed)
+        << QList<int>{1018, 1016} << false << false;
+}
+
+void TestTransfer::flow()
+{
+    QFETCH(bool, saveOk);
+    QFETCH(bool, collectOk);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(int, outcome);
+    QFETCH(QList<int>, ids);
+    QFETCH(bool, arrived);
+    QFETCH(bool, autorun);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    boxes.answers = answers;
+    const Scenario s = Scenario::make(box.path());
+    FakeSource source;
+    source.folder = s.dataFolder;
+    source.refs = s.references();
+    source.saveOk = saveOk;
+    source.collectOk = collectOk;
+    WindowlessFlow flow(source);
+    flow.destination = box.mkdir(QStringLiteral("stick")) + QLatin1Char('/');
+
+    QCOMPARE(int(flow.run()), outcome);
+    QCOMPARE(boxes.ids(), ids);
+    QCOMPARE(source.saves, 1);
+    QCOMPARE(QFile::exists(box.filePath(QStringLiteral("stick/SHOW/SUBD0002/SHAPE001.JPG"))), arrived);
+    QCOMPARE(flow.autorunOpenedOn, autorun ? QStringList{flow.destination} : QStringList{});
+    if (ids.contains(1018))
+        QVERIFY(boxes.shown.first().text.contains(s.dataFolder));
+}
+
+QVX_TEST_MAIN(TestTransfer)
+#include "tst_transfer.moc"
