@@ -1,0 +1,103 @@
+#include "capturewriter.h"
+
+#include "scenarioutil.h"
+
+#include <QSaveFile>
+
+CCaptureWriter::CCaptureWriter() = default;
+
+CCaptureWriter::~CCaptureWriter()
+{
+    Abandon();
+}
+
+QString CCaptureWriter::FormatHeader(const QString &name, const QString &playMode) const
+{
+    return QStringLiteral("[Project]\n%1\nVERSION=%2.00\nBG_COLOR=%3\nPLAY_MODE=%4\nBG_MUSIC=OFF\n"
+                          "[/Project]\n[Data]\n")
+        .arg(CScenarioUtil::AsciiUpper(name))
+        .arg(m_nAspect == 1 ? 3 : 2, 2, 10, QLatin1Char('0'))
+        .arg(QString::number(m_colour & 0xFFFFFFu, 16).toUpper().rightJustified(6, u'0'))
+        .arg(playMode);
+}
+
+bool CCaptureWriter::OpenScenarioFile(const QString &path, const QString &name)
+{
+    return Open(m_scenario, path, FormatHeader(name, QStringLiteral("MAIN")));
+}
+
+bool CCaptureWriter::WriteScenarioLine(const QString &text)
+{
+    return Write(m_scenario, text);
+}
+
+bool CCaptureWriter::CloseScenarioFile()
+{
+    return Close(m_scenario);
+}
+
+bool CCaptureWriter::OpenAnimationFile(const QString &path, int slideNumber)
+{
+    const QString name = QStringLiteral("SLIDE%1").arg(slideNumber, 3, 10, QLatin1Char('0'));
+    return Open(m_animation, path, FormatHeader(name, QStringLiteral("ANIMATION")));
+}
+
+bool CCaptureWriter::WriteAnimationLine(const QString &text)
+{
+    return Write(m_animation, text);
+}
+
+bool CCaptureWriter::CloseAnimationFile()
+{
+    return Close(m_animation);
+}
+
+void CCaptureWriter::Abandon()
+{
+    if (m_scenario)
+        m_scenario->cancelWriting();
+    if (m_animation)
+        m_animation->cancelWriting();
+    m_scenario.reset();
+    m_animation.reset();
+}
+
+bool CCaptureWriter::Open(std::unique_ptr<QSaveFile> &file, const QString &path,
+                          const QString &header)
+{
+    if (file) {
+        file->cancelWriting();
+        file.reset();
+    }
+    auto opened = std::make_unique<QSaveFile>(path);
+    if (!opened->open(QIODevice::WriteOnly))
+        return false;
+    file = std::move(opened);
+    return Write(file, header);
+}
+
+bool CCaptureWriter::Write(std::unique_ptr<QSaveFile> &file, const QString &text)
+{
+    if (!file)
+        return true; // nothing is written to a file that is not open
+    const QByteArray bytes = CScenarioUtil::EncodeFileText(text);
+    if (file->write(bytes) != bytes.size()) {
+        file->cancelWriting();
+        file.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CCaptureWriter::Close(std::unique_ptr<QSaveFile> &file)
+{
+    if (!file)
+        return true;
+    const QByteArray end = QByteArrayLiteral("[/Data]\n");
+    const bool written = file->write(end) == end.size();
+    if (!written)
+        file->cancelWriting();
+    const bool committed = file->commit();
+    file.reset();
+    return written && committed;
+}
