@@ -65,7 +65,8 @@ QString ShortPathName::shortForm(const QString &root, const QString &relative)
 {
     QString folder = root;
     QStringList parts;
-    for (const QString &component : relative.split(u'/', Qt::SkipEmptyParts)) {
+    const QStringList components = relative.split(u'/', Qt::SkipEmptyParts);
+    for (const QString &component : components) {
         const QString onDisk = CScenarioUtil::FindInFolder(folder, component);
         if (onDisk.isEmpty() || !QFileInfo::exists(onDisk))
             return QString();
@@ -74,7 +75,8 @@ QString ShortPathName::shortForm(const QString &root, const QString &relative)
         if (shortName.isEmpty()) {
             if (!fitsShortName(stored))
                 return QString();
-            shortName = stored;
+            // The file name is listed upper-cased, as the projector's tools write it.
+            shortName = parts.size() == components.size() - 1 ? CScenarioUtil::AsciiUpper(stored) : stored;
         }
         parts.append(shortName);
         folder = onDisk;

@@ -1,0 +1,291 @@
+#include "deliveryfixtures.h"
+#include "testutils.h"
+
+#include "autoruneditdlg.h"
+#include "autorunfile.h"
+#include "autorunlist.h"
+#include "drivelist.h"
+#include "scenarioscan.h"
+#include "scenarioutil.h"
+#include "shortpathname.h"
+#include "waitdlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace deliveryfixtures;
+
+class TestAutorun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesTheGoldenFile();
+    void parse_data();
+    void parse();
+    void add_data();
+    void add();
+    void shortNamesOnFat();
+    void scanListsScenarioFilesOnly();
+    void editorOpensOnThePresetDrive();
+    void editorStaysOpenWhenTheListCannotBeWritten();
+    void waitWindowIgnoresEnterAndEsc();
+    void removableDevice_data();
+    void removableDevice();
+    void defaultDrive_data();
+    void defaultDrive();
+};
+
+void TestAutorun::writesTheGoldenFile()
+{
+    const QByteArray golden = readFile(QFINDTESTDATA("data/autorun_golden.sfc"));
+    QVERIFY(!golden.isEmpty());
+    const QStringList entries = {QStringLiteral("SCN0001.SIT"), QStringLiteral("SHOW/SHOW.SIT")};
+    QCOMPARE(AutorunFile::format(entries, true), golden);
+
+    testutils::Sandbox box;
+    QVERIFY(AutorunFile::write(box.path(), entries, true));
+    QCOMPARE(box.read(QStringLiteral("AUTORUN.SFC")), golden);
+    AutorunFile::Contents back;
+    QVERIFY(AutorunFile::read(box.path(), &back));
+    QCOMPARE(back.entries, entries);
+    QVERIFY(back.repeat);
+}
+
+void TestAutorun::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("repeat");
+
+    QTest::newRow("empty list") << QByteArray("[Autorun]\n") << QStringList{} << false;
+    QTest::newRow("lines ended by CR LF are ignored, REPEAT too")
+        << QByteArray("[Autorun]\r\nA.SIT\r\nB/C.SIT\nREPEAT\r\n") << QStringList{QStringLiteral("B/C.SIT")} << false;
+    QTest::newRow("REPEAT without its line feed") << QByteArray("[Autorun]\nA.SIT\nREPEAT")
+                                                  << QStringList{QStringLiteral("A.SIT")} << false;
+    QTest::newRow("lower-case sit: file name upper-cased, folder kept")
+        << QByteArray("[Autorun]\nshow/abc.sit\n") << QStringList{QStringLiteral("show/ABC.SIT")} << false;
+    QTest::newRow("first line is not an entry") << QByteArray("A.SIT\nB.SIT\n") << QStringList{QStringLiteral("B.SIT")} << false;
+    QTest::newRow("lines of fewer than three characters") << QByteArray("[Autorun]\nIT\n\nREPEAT\n") << QStringList{} << true;
+    QTest::newRow("line longer than 519 bytes") << QByteArray("[Autorun]\n" + QByteArray(516, 'A') + ".SIT\n")
+                                                << QStringList{} << false;
+    QTest::newRow("folder name in CP932")
+        << QByteArray("[Autorun]\n") + CScenarioUtil::EncodeFileText(QStringLiteral("発表会/SHOW.SIT")) + "\n"
+        << QStringList{QStringLiteral("発表会/SHOW.SIT")} << false;
+}
+
+void TestAutorun::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, repeat);
+    const AutorunFile::Contents contents = AutorunFile::parse(bytes);
+    QCOMPARE(contents.entries, entries);
+    QCOMPARE(contents.repeat, repeat);
+}
+
+void TestAutorun::add_data()
+{
+    QTest::addColumn<QString>("onDisk");   // file made on the drive
+    QTest::addColumn<QString>("listed");   // as the scenario list shows it
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("entry");
+
+    const QString deep13 = QStringLiteral("AAAAAAAA/").repeated(13);
+    QTest::newRow("scenario in a folder") << "SHOW/SHOW.SIT" << "SHOW/SHOW.SIT" << QStringList{}
+                                          << int(AutorunList::AddResult::Added) << "SHOW/SHOW.SIT";
+    QTest::newRow("file stored in lower case") << "show/abc.SIT" << "show/ABC.SIT" << QStringList{}
+                                               << int(AutorunList::AddResult::Added) << "show/ABC.SIT";
+    QTest::newRow("126 characters") << deep13 + "ABCDE.SIT" << deep13 + "ABCDE.SIT" << QStringList{}
+                                    << int(AutorunList::AddResult::Added) << deep13 + "ABCDE.SIT";
+    QTest::newRow("127 characters") << deep13 + "ABCDEF.SIT" << deep13 + "ABCDEF.SIT" << QStringList{}
+                                    << int(AutorunList::AddResult::TooLong) << "";
+    QTest::newRow("already listed") << "SHOW/SHOW.SIT" << "SHOW/SHOW.SIT" << QStringList{QStringLiteral("SHOW/SHOW.SIT")}
+                                    << int(AutorunList::AddResult::AlreadyListed) << "";
+    QTest::newRow("folder without a short name") << "My Shows/SHOW.SIT" << "My Shows/SHOW.SIT" << QStringList{}
+                                                 << int(AutorunList::AddResult::NoShortName) << "";
+}
+
+void TestAutorun::add()
+{
+    QFETCH(QString, onDisk);
+    QFETCH(QString, listed);
+    QFETCH(QStringList, before);
+    QFETCH(int, result);
+    QFETCH(QString, entry);
+    testutils::Sandbox box;
+    box.write(onDisk, "[Project]\n");
+    if (!before.isEmpty())
+        QVERIFY(AutorunFile::write(box.path(), before, false));
+    AutorunList list;
+    list.load(box.path());
+    QVERIFY(list.scenarios().contains(listed));
+    QCOMPARE(int(list.add(listed)), result);
+    QCOMPARE(list.entries(), entry.isEmpty() ? before : before + QStringList{entry});
+}
+
+void TestAutorun::shortNamesOnFat()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty())
+        QSKIP("mkfs.fat (dosfstools) is not installed");
+    testutils::Sandbox box;
+    const QString image = box.filePath(QStringLiteral("stick.img"));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(4 * 1024 * 1024));
+    file.close();
+    QCOMPARE(QProcess::execute(QStringLiteral("/usr/sbin/mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), image}), 0);
+    const QString root = box.mkdir(QStringLiteral("fat"));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, root}) != 0)
+        QSKIP("mounting a FAT image is not permitted here");
+    struct Unmount {
+        QString root;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {root}); }
+    } unmount{root};
+
+    box.write(QStringLiteral("fat/Long Folder Name/abc.SIT"), "[Project]\n");
+    QCOMPARE(ShortPathName::shortForm(root, QStringLiteral("Long Folder Name/ABC.SIT")),
+             QStringLiteral("LONGFO~1/ABC.SIT"));
+    AutorunList list;
+    list.load(root);
+    QCOMPARE(list.scenarios(), QStringList{QStringLiteral("Long Folder Name/ABC.SIT")});
+    QCOMPARE(list.add(list.scenarios().first()), AutorunList::AddResult::Added);
+    QVERIFY(list.save());
+    QCOMPARE(readFile(QDir(root).filePath(QStringLiteral("AUTORUN.SFC"))), QByteArray("[Autorun]\nLONGFO~1/ABC.SIT\n"));
+}
+
+void TestAutorun::scanListsScenarioFilesOnly()
+{
+    testutils::Sandbox box;
+    box.write(QStringLiteral("A.SIT"), "x");
+    box.write(QStringLiteral("show/b.SIT"), "x");
+    box.write(QStringLiteral("show/c.sit"), "x");
+    box.write(QStringLiteral("show/deeper/D.SIT"), "x");
+    box.mkdir(QStringLiteral("E.SIT"));
+    QVERIFY(QFile::link(box.path(), box.filePath(QStringLiteral("show/loop"))));
+    QVERIFY(QFile::link(box.filePath(QStringLiteral("A.SIT")), box.filePath(QStringLiteral("LINKED.SIT"))));
+    QCOMPARE(ScenarioScan::scan(box.path()),
+             (QStringList{QStringLiteral("A.SIT"), QStringLiteral("show/B.SIT"), QStringLiteral("show/deeper/D.SIT")}));
+}
+
+void TestAutorun::editorOpensOnThePresetDrive()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    box.write(QStringLiteral("one/FIRST.SIT"), "x");
+    box.write(QStringLiteral("two/SHOW/SHOW.SIT"), "x");
+    box.write(QStringLiteral("two/AUTORUN.SFC"), "[Autorun]\nOLD.SIT\n");
+    const QList<DriveVolume> drives = {
+        {box.filePath(QStringLiteral("one")), QStringLiteral("one"), QString(), true},
+        {box.filePath(QStringLiteral("two")), QStringLiteral("two"), QString(), true},
+    };
+    CAutorunEditDlg dialog(nullptr, drives);
+    dialog.setPresetDrive(box.filePath(QStringLiteral("two/SHOW")));
+    dialog.initialize();
+    QCOMPARE(dialog.driveCombo()->currentIndex(), 1);
+    QCOMPARE(dialog.scenarioList()->count(), 1);
+    QCOMPARE(dialog.autorunList()->count(), 1);
+
+    dialog.scenarioList()->setCurrentRow(0);
+    dialog.addSelected();
+    dialog.addSelected(); // twice: refused
+    QCOMPARE(boxes.ids(), QList<int>{61447});
+    QVERIFY(boxes.shown.first().text.contains(QStringLiteral("SHOW/SHOW.SIT")));
+    dialog.autorunList()->setCurrentRow(0);
+    dialog.removeSelected();
+    dialog.repeatBox()->click();
+    dialog.show();
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(box.read(QStringLiteral("two/AUTORUN.SFC")), QByteArray("[Autorun]\nSHOW/SHOW.SIT\nREPEAT\n"));
+}
+
+void TestAutorun::editorStaysOpenWhenTheListCannotBeWritten()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m", "tmpfs", MS_RDONLY);
+    DELIVERY_MOUNT_OR_SKIP(stick);
+    CAutorunEditDlg dialog(nullptr, {{box.filePath(QStringLiteral("stick")), QStringLiteral("stick"), QString(), true}});
+    dialog.initialize();
+    dialog.repeatBox()->click();
+    dialog.show();
+    dialog.accept();
+    QCOMPARE(boxes.ids(), QList<int>{1034});
+    QVERIFY(boxes.shown.first().text.contains(QStringLiteral("AUTORUN.SFC")));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.list().repeat()); // the edits are kept for another try
+}
+
+void TestAutorun::waitWindowIgnoresEnterAndEsc()
+{
+    CWaitDlg wait;
+    wait.create();
+    QVERIFY(wait.isVisible());
+    QTest::keyClick(&wait, Qt::Key_Escape);
+    QTest::keyClick(&wait, Qt::Key_Return);
+    QVERIFY(wait.isVisible());
+    wait.close();
+    QVERIFY(!wait.isVisible());
+}
+
+void TestAutorun::removableDevice_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("removable");
+    QTest::newRow("partition of a removable disk") << "/dev/sdb1" << true;
+    QTest::newRow("removable disk without partitions") << "/dev/sdb" << true;
+    QTest::newRow("partition of a fixed disk") << "/dev/sda2" << false;
+    QTest::newRow("no block device") << "tmpfs" << false;
+}
+
+void TestAutorun::removableDevice()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, removable);
+    testutils::Sandbox sys;
+    // The kernel's layout: disks under devices/, partitions inside them, links in class/block.
+    sys.write(QStringLiteral("devices/usb1/block/sdb/removable"), "1\n");
+    sys.write(QStringLiteral("devices/usb1/block/sdb/sdb1/partition"), "1\n");
+    sys.write(QStringLiteral("devices/ata1/block/sda/removable"), "0\n");
+    sys.write(QStringLiteral("devices/ata1/block/sda/sda2/partition"), "2\n");
+    sys.mkdir(QStringLiteral("class/block"));
+    for (const QString &link : {QStringLiteral("usb1/block/sdb"), QStringLiteral("usb1/block/sdb/sdb1"),
+                                QStringLiteral("ata1/block/sda"), QStringLiteral("ata1/block/sda/sda2")})
+        QVERIFY(QFile::link(sys.filePath(QStringLiteral("devices/") + link),
+                            sys.filePath(QStringLiteral("class/block/") + QFileInfo(link).fileName())));
+    QCOMPARE(DriveList::isRemovableDevice(device, sys.path()), removable);
+}
+
+void TestAutorun::defaultDrive_data()
+{
+    QTest::addColumn<QList<bool>>("removable");
+    QTest::addColumn<QStringList>("roots");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<int>("index");
+    QTest::newRow("preset drive") << QList<bool>{true, true} << QStringList{"/media/a", "/media/b"} << "/media/b/SHOW/" << 1;
+    QTest::newRow("first removable") << QList<bool>{false, true} << QStringList{"/home", "/media/a"} << "" << 1;
+    QTest::newRow("never the system root") << QList<bool>{false, false} << QStringList{"/", "/home"} << "" << 1;
+    QTest::newRow("a preset on the system root is not taken") << QList<bool>{false, true} << QStringList{"/", "/media/a"}
+                                                               << "/srv/show" << 1;
+    QTest::newRow("only the system root") << QList<bool>{false} << QStringList{"/"} << "" << -1;
+}
+
+void TestAutorun::defaultDrive()
+{
+    QFETCH(QList<bool>, removable);
+    QFETCH(QStringList, roots);
+    QFETCH(QString, preset);
+    QFETCH(int, index);
+    QList<DriveVolume> drives;
+    for (int i = 0; i < roots.size(); ++i)
+        drives.append({roots[i], roots[i], QString(), removable[i]});
+    QCOMPARE(DriveList::defaultIndex(drives, preset), index);
+}
+
+QVX_TEST_MAIN(TestAutorun)
+#include "tst_autorun.moc"

@@ -1,0 +1,165 @@
+#include "deliveryfixtures.h"
+#include "testutils.h"
+
+#include "scenariodeletedlg.h"
+#include "scenariodeleter.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+using namespace deliveryfixtures;
+
+namespace {
+
+// A drive that received three scenarios by transfer, plus a user's own file in one data
+// folder and an autorun list.
+void makeDrive(const testutils::Sandbox &box)
+{
+    for (const QString &name : {QStringLiteral("ALPHA"), QStringLiteral("BETA"), QStringLiteral("GAMMA")}) {
+        box.write(QStringLiteral("stick/%1.SIT").arg(name), "[Project]\n");
+        box.write(QStringLiteral("stick/%1/DCSD0000.JPG").arg(name), "picture");
+        box.write(QStringLiteral("stick/%1/SUBD0001/SLIDE001.JPG").arg(name), "slide");
+    }
+    box.write(QStringLiteral("stick/lower.sit"), "[Project]\n");
+    box.write(QStringLiteral("stick/lower/DCSD0000.JPG"), "picture");
+    box.write(QStringLiteral("stick/BETA/NOTES.TXT"), "user's notes");
+    box.write(QStringLiteral("stick/AUTORUN.SFC"), "[Autorun]\nALPHA.SIT\nBETA.SIT\n");
+}
+
+void select(QListWidget *list, const QStringList &names)
+{
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setSelected(names.contains(list->item(row)->text()));
+}
+
+} // namespace
+
+class TestScenarioDelete : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deletesTheSelectedScenarios_data();
+    void deletesTheSelectedScenarios();
+    void actsOnTheListedFolderOnly();
+    void neverFollowsALinkedDataFolder();
+    void undeletableScenarioKeepsTheDialogOpen();
+};
+
+void TestScenarioDelete::deletesTheSelectedScenarios_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QStringList>("left");
+
+    const QStringList all = {"ALPHA.SIT", "ALPHA/DCSD0000.JPG", "ALPHA/SUBD0001/SLIDE001.JPG", "AUTORUN.SFC",
+                             "BETA.SIT", "BETA/DCSD0000.JPG", "BETA/NOTES.TXT", "BETA/SUBD0001/SLIDE001.JPG",
+                             "GAMMA.SIT", "GAMMA/DCSD0000.JPG", "GAMMA/SUBD0001/SLIDE001.JPG",
+                             "lower.sit", "lower/DCSD0000.JPG"};
+    QTest::newRow("two of four, a user's file stays")
+        << "stick" << QStringList{"BETA.SIT", "lower.sit"} << QMessageBox::Ok << QList<int>{1001}
+        << QStringList{"ALPHA.SIT", "ALPHA/DCSD0000.JPG", "ALPHA/SUBD0001/SLIDE001.JPG", "AUTORUN.SFC",
+                       "BETA/NOTES.TXT", "GAMMA.SIT", "GAMMA/DCSD0000.JPG", "GAMMA/SUBD0001/SLIDE001.JPG"};
+    QTest::newRow("folder typed with a trailing slash") << "stick/" << QStringList{"GAMMA.SIT"} << QMessageBox::Ok
+        << QList<int>{1001}
+        << QStringList{"ALPHA.SIT", "ALPHA/DCSD0000.JPG", "ALPHA/SUBD0001/SLIDE001.JPG", "AUTORUN.SFC",
+                       "BETA.SIT", "BETA/DCSD0000.JPG", "BETA/NOTES.TXT", "BETA/SUBD0001/SLIDE001.JPG",
+                       "lower.sit", "lower/DCSD0000.JPG"};
+    QTest::newRow("cancel at the question") << "stick" << QStringList{"ALPHA.SIT"} << QMessageBox::Cancel
+                                            << QList<int>{1001} << all;
+    QTest::newRow("nothing selected: no question") << "stick" << QStringList{} << QMessageBox::Ok << QList<int>{} << all;
+}
+
+void TestScenarioDelete::deletesTheSelectedScenarios()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, selected);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QList<int>, ids);
+    QFETCH(QStringList, left);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    boxes.answers << answer;
+    makeDrive(box);
+
+    CScenarioDeleteDlg dialog;
+    dialog.show();
+    dialog.folderEdit()->setText(box.filePath(typed));
+    QCOMPARE(dialog.scenarioList()->count(), 4);
+    QCOMPARE(dialog.scenarioList()->item(0)->text(), QStringLiteral("ALPHA.SIT"));
+    select(dialog.scenarioList(), selected);
+    dialog.accept();
+    QCOMPARE(boxes.ids(), ids);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(tree(box.filePath(QStringLiteral("stick"))), left);
+    if (answer == QMessageBox::Ok && !selected.isEmpty())
+        QCOMPARE(clock.totalWaited(), 500 * selected.size());
+}
+
+void TestScenarioDelete::actsOnTheListedFolderOnly()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    makeDrive(box);
+    // Another folder with a scenario of the same name, reached by typing on.
+    box.write(QStringLiteral("stick/sub/BETA.SIT"), "[Project]\n");
+    box.write(QStringLiteral("stick/sub/BETA/DCSD0000.JPG"), "picture");
+
+    CScenarioDeleteDlg dialog;
+    dialog.folderEdit()->setText(box.filePath(QStringLiteral("stick")));
+    select(dialog.scenarioList(), {QStringLiteral("BETA.SIT")});
+    // The user goes on typing a path that does not exist: the list, and its folder, stay.
+    dialog.folderEdit()->setText(box.filePath(QStringLiteral("stick/sub/nothing")));
+    QCOMPARE(dialog.listedFolder(), box.filePath(QStringLiteral("stick")));
+    dialog.accept();
+    QVERIFY(!QFile::exists(box.filePath(QStringLiteral("stick/BETA.SIT"))));
+    QVERIFY(QFile::exists(box.filePath(QStringLiteral("stick/sub/BETA.SIT"))));
+    QVERIFY(QFile::exists(box.filePath(QStringLiteral("stick/sub/BETA/DCSD0000.JPG"))));
+}
+
+void TestScenarioDelete::neverFollowsALinkedDataFolder()
+{
+    testutils::Sandbox box;
+    testutils::FakeClock clock;
+    box.write(QStringLiteral("stick/SHOW.SIT"), "[Project]\n");
+    box.write(QStringLiteral("work/SHOW/DCSD0000.JPG"), "the user's working copy");
+    QVERIFY(QFile::link(box.filePath(QStringLiteral("work/SHOW")), box.filePath(QStringLiteral("stick/SHOW"))));
+    const ScenarioDeleter::Outcome outcome =
+        ScenarioDeleter::remove(box.filePath(QStringLiteral("stick")), {QStringLiteral("SHOW.SIT")});
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.deleted, 1);
+    QCOMPARE(box.read(QStringLiteral("work/SHOW/DCSD0000.JPG")), QByteArray("the user's working copy"));
+}
+
+void TestScenarioDelete::undeletableScenarioKeepsTheDialogOpen()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    makeDrive(box);
+    // The same drive, write-protected.
+    ScratchMount locked(box.filePath(QStringLiteral("locked")), QByteArray(), QByteArray(),
+                        QFile::encodeName(box.filePath(QStringLiteral("stick"))), MS_BIND);
+    DELIVERY_MOUNT_OR_SKIP(locked);
+    ScratchMount readOnly(box.filePath(QStringLiteral("locked")), QByteArray(), QByteArray(), "none",
+                          MS_BIND | MS_REMOUNT | MS_RDONLY);
+    DELIVERY_MOUNT_OR_SKIP(readOnly);
+
+    CScenarioDeleteDlg dialog;
+    dialog.show();
+    dialog.folderEdit()->setText(box.filePath(QStringLiteral("locked")));
+    select(dialog.scenarioList(), {QStringLiteral("ALPHA.SIT"), QStringLiteral("BETA.SIT")});
+    dialog.accept();
+    QCOMPARE(boxes.ids(), (QList<int>{1001, 63201}));
+    QVERIFY(boxes.shown.last().text.contains(QStringLiteral("ALPHA.SIT")));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(QFile::exists(box.filePath(QStringLiteral("stick/BETA/DCSD0000.JPG"))));
+}
+
+QVX_TEST_MAIN(TestScenarioDelete)
+#include "tst_scenariodelete.moc"
