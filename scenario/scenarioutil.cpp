@@ -155,10 +155,13 @@ QString CScenarioUtil::DecodeFileText(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-QByteArray CScenarioUtil::EncodeFileText(const QString &text)
+QByteArray CScenarioUtil::EncodeFileText(const QString &text, bool *ok)
 {
     QStringEncoder encoder(kFileCodec);
-    return encoder.encode(text);
+    const QByteArray bytes = encoder.encode(text);
+    if (ok)
+        *ok = !encoder.hasError();
+    return bytes;
 }
 
 bool CScenarioUtil::ReadTextLines(const QString &path, QStringList *lines, QString *error)
@@ -212,7 +215,14 @@ bool CScenarioUtil::SaveTextLines(const QString &path, const QStringList &lines,
     const QLatin1String end(lineEnd);
     for (const QString &line : lines)
         text += line + end;
-    return SaveFileAtomically(path, EncodeFileText(text), error);
+    bool encoded = false;
+    const QByteArray bytes = EncodeFileText(text, &encoded);
+    if (!encoded) {
+        if (error)
+            *error = QStringLiteral("text that the file's encoding (CP932) cannot hold");
+        return false;
+    }
+    return SaveFileAtomically(path, bytes, error);
 }
 
 QString CScenarioUtil::GetField(const QString &text, QChar separator, int n)

@@ -30,7 +30,8 @@ public:
 
     // Scenario files are CP932 on disk and QString inside the program.
     static QString DecodeFileText(const QByteArray &bytes);
-    static QByteArray EncodeFileText(const QString &text);
+    // `ok` turns false when a character has no CP932 form (it would be written as "?").
+    static QByteArray EncodeFileText(const QString &text, bool *ok = nullptr);
     // Reads a CP932 text file into lines; accepts LF and CRLF. False when it cannot be read.
     static bool ReadTextLines(const QString &path, QStringList *lines, QString *error = nullptr);
 
@@ -38,7 +39,8 @@ public:
     // complete on disk. False (with the system's reason in `error`) when anything failed.
     static bool SaveFileAtomically(const QString &path, const QByteArray &bytes,
                                    QString *error = nullptr);
-    // `lines` encoded as CP932, each followed by `lineEnd`, saved atomically.
+    // `lines` encoded as CP932, each followed by `lineEnd`, saved atomically. Text that CP932
+    // cannot hold is refused rather than written with a name changed.
     static bool SaveTextLines(const QString &path, const QStringList &lines,
                               QString *error = nullptr, const char *lineEnd = "\n");
 

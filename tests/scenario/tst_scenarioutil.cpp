@@ -143,6 +143,11 @@ void TestScenarioUtil::textLinesAcceptBothLineEndsAndCp932()
     QCOMPARE(lines, QStringList({"[Project]", QString::fromUtf8("A表.JPG"), "last"}));
     QVERIFY(CScenarioUtil::SaveTextLines(path, lines));
     QCOMPARE(box.read("t.txt"), QByteArray("[Project]\nA\x95\x5C.JPG\nlast\n"));
+    // A name CP932 cannot hold would come back as "?": the file is left as it was.
+    QString refused;
+    QVERIFY(!CScenarioUtil::SaveTextLines(path, {QString::fromUtf8("A😀.JPG")}, &refused));
+    QVERIFY(!refused.isEmpty());
+    QCOMPARE(box.read("t.txt"), QByteArray("[Project]\nA\x95\x5C.JPG\nlast\n"));
     QString error;
     QVERIFY(!CScenarioUtil::ReadTextLines(box.filePath("missing"), &lines, &error));
     QVERIFY(!error.isEmpty());
