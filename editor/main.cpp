@@ -1,13 +1,24 @@
+#include "qvx2app.h"
+#include "stringtable.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Quovia Show Weaver2: the editor's window is being built."));
-    window.setWindowTitle(QStringLiteral("Quovia Show Weaver2"));
-    window.setMinimumSize(480, 120);
-    window.setAlignment(Qt::AlignCenter);
-    window.show();
-    return app.exec();
+
+    // Texts of a resource file beside the program take the place of the built-in ones.
+    const QString overrides = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QVX2Res.rcc"));
+    if (QFileInfo::exists(overrides))
+        StringTable::loadOverride(overrides);
+
+    CQVX2App qvx;
+    if (!qvx.InitInstance(app.arguments()))
+        return 0;
+    qvx.RunFirstCommand();
+    const int result = app.exec();
+    qvx.ExitInstance();
+    return result;
 }

@@ -1,0 +1,227 @@
+#include "celllistmodel.h"
+
+#include "stringtable.h"
+
+CCellListModel::CCellListModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_anImageSlots(kImageSlots, kSlotUnused)
+{
+}
+
+int CCellListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CCellListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CCellListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !validRow(index.row()))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    if (role == Qt::DecorationRole && index.column() == ColThumbnail)
+        return ImageAt(row.image);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    // Column 0 carries the file name as its item text; the number is drawn, not stored.
+    return index.column() == ColNumber ? row.fields.m_strFile : Text(index.row(), index.column());
+}
+
+QVariant CCellListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    if (section >= ColNumber && section <= ColFile)
+        return StringTable::text(1040 + section);
+    return QString();
+}
+
+Qt::ItemFlags CCellListModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+int CCellListModel::InsertRow(int row, const CCellRecord &fields, int image)
+{
+    if (m_rows.size() >= kMaxRows)
+        return -1;
+    if (row < 0 || row > m_rows.size())
+        row = int(m_rows.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, Row{fields, image, m_nextKey++});
+    endInsertRows();
+    return row;
+}
+
+void CCellListModel::RemoveRowAt(int row)
+{
+    if (!validRow(row))
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+void CCellListModel::Clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+QString CCellListModel::Text(int row, int column) const
+{
+    if (!validRow(row))
+        return {};
+    const CCellRecord &f = m_rows.at(row).fields;
+    switch (column) {
+    case ColNumber:
+    case ColFile:
+        return f.m_strFile;
+    case ColThumbName:
+        return f.m_strThumb;
+    case ColShown:
+        return f.m_strShown;
+    case ColMode:
+        return f.m_strMode;
+    case ColTime:
+        return f.m_strTime;
+    case ColCode:
+        return f.m_strCode;
+    default:
+        return {};
+    }
+}
+
+void CCellListModel::SetText(int row, int column, const QString &text)
+{
+    if (!validRow(row))
+        return;
+    CCellRecord &f = m_rows[row].fields;
+    switch (column) {
+    case ColNumber:
+    case ColFile:
+        f.m_strFile = text;
+        break;
+    case ColThumbName:
+        f.m_strThumb = text;
+        break;
+    case ColShown:
+        f.m_strShown = text;
+        break;
+    case ColMode:
+        f.m_strMode = text;
+        break;
+    case ColTime:
+        f.m_strTime = text;
+        break;
+    case ColCode:
+        f.m_strCode = text;
+        break;
+    default:
+        return;
+    }
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+CCellRecord CCellListModel::Fields(int row) const
+{
+    return validRow(row) ? m_rows.at(row).fields : CCellRecord();
+}
+
+void CCellListModel::SetFields(int row, const CCellRecord &fields)
+{
+    if (!validRow(row))
+        return;
+    m_rows[row].fields = fields;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+int CCellListModel::ImageOf(int row) const
+{
+    return validRow(row) ? m_rows.at(row).image : -1;
+}
+
+void CCellListModel::SetImageOf(int row, int slot)
+{
+    if (!validRow(row))
+        return;
+    m_rows[row].image = slot;
+    emit dataChanged(index(row, ColThumbnail), index(row, ColThumbnail));
+}
+
+quint64 CCellListModel::KeyOf(int row) const
+{
+    return validRow(row) ? m_rows.at(row).key : 0;
+}
+
+int CCellListModel::RowOfKey(quint64 key) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).key == key)
+            return i;
+    }
+    return -1;
+}
+
+void CCellListModel::ResetImageSlots()
+{
+    m_anImageSlots.fill(kSlotUnused);
+}
+
+int CCellListModel::AddThumbnailImage(const QImage &image)
+{
+    if (m_images.size() < kImageSlots) {
+        m_images.append(image);
+        return int(m_images.size()) - 1;
+    }
+    const int slot = FindFreeImageSlot();
+    if (slot >= 0) {
+        m_images[slot] = image;
+        m_anImageSlots[slot] = kSlotUnused;
+    }
+    return slot;
+}
+
+int CCellListModel::FindFreeImageSlot() const
+{
+    return int(m_anImageSlots.indexOf(kSlotFree));
+}
+
+void CCellListModel::FreeImageSlot(int row)
+{
+    const int slot = ImageOf(row);
+    if (slot >= 0 && slot < kImageSlots)
+        m_anImageSlots[slot] = kSlotFree;
+}
+
+void CCellListModel::SetImageSlotRow(int slot, int row)
+{
+    if (slot >= 0 && slot < kImageSlots)
+        m_anImageSlots[slot] = row;
+}
+
+int CCellListModel::ImageSlotState(int slot) const
+{
+    return slot >= 0 && slot < kImageSlots ? m_anImageSlots.at(slot) : kSlotUnused;
+}
+
+QImage CCellListModel::ImageAt(int slot) const
+{
+    return slot >= 0 && slot < m_images.size() ? m_images.at(slot) : QImage();
+}
+
+void CCellListModel::SetImage(int slot, const QImage &image)
+{
+    if (slot < 0 || slot >= m_images.size())
+        return;
+    m_images[slot] = image;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).image == slot)
+            emit dataChanged(index(i, ColThumbnail), index(i, ColThumbnail));
+    }
+}

@@ -1,0 +1,639 @@
+#include "mainframe.h"
+
+#include "appservices.h"
+#include "childframe.h"
+#include "commandids.h"
+#include "documentmanager.h"
+#include "menuresource.h"
+#include "myview.h"
+#include "qvx2app.h"
+#include "qvx2doc.h"
+#include "qvx2view.h"
+#include "scenariopropdlg.h"
+#include "scenarioutil.h"
+#include "splashwindow.h"
+#include "stringtable.h"
+#include "substituteanimation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+constexpr int kFolderFlag = 0x8000;
+constexpr int kFrameWidth = 1024;
+constexpr int kFrameHeight = 768;
+
+QString appTitle()
+{
+    const QString title = StringTable::text(128);
+    return title.isEmpty() ? QStringLiteral("Quovia Show Weaver2") : title;
+}
+
+// The menu text without its mnemonic marks and key hint, for tooltips.
+QString plainText(QString text)
+{
+    const qsizetype tab = text.indexOf(u'\t');
+    if (tab >= 0)
+        text.truncate(tab);
+    text.remove(QStringLiteral("(&")).remove(u'&');
+    if (text.endsWith(u')') && text.size() >= 2 && text[text.size() - 2].isLetter())
+        text.chop(2);
+    return text.remove(QStringLiteral("...")).trimmed();
+}
+
+QString nearestExistingFolder(QString path)
+{
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QString();
+        path = parent;
+    }
+    return path;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget *parent)
+    : QMainWindow(parent)
+    , m_cellsClip(kMaxCells)
+    , m_cellsDrag(kMaxCells)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_nSubstituteAnimation = SubstituteAnimation::Read();
+    m_commands = new CommandTable(this);
+    m_commands->setRouter([this] { return commandChain(); });
+    connect(m_commands, &CommandTable::executed, this, &CMainFrame::updateMenus, Qt::QueuedConnection);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The scenario windows go with the area, after this object: nothing may refresh then.
+    if (m_documents)
+        disconnect(m_documents, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
+    m_commands->setRouter(nullptr);
+}
+
+bool CMainFrame::LoadFrame()
+{
+    setWindowTitle(appTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/images/qvx2.png")));
+    placeWindow();
+    setMinimumSize(400, 480);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    m_documents = new DocumentManager(m_mdiArea, appTitle() + QStringLiteral("/Recent File List"), this);
+    connect(m_documents, &DocumentManager::windowsChanged, this, &CMainFrame::updateMenus);
+
+    CSplashWindow::ShowSplashScreen(this);
+
+    if (!createMenus() || !createToolBar())
+        return false;
+    createStatusBar();
+    connect(qApp, &QApplication::focusChanged, this, &CMainFrame::updateMenus);
+    updateMenus();
+    return true;
+}
+
+void CMainFrame::placeWindow()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kFrameWidth, kFrameHeight);
+    // At most 1024 x 768, centred in the work area; a smaller work area is filled.
+    const int width = qMin(kFrameWidth, area.width());
+    const int height = qMin(kFrameHeight, area.height());
+    const QRect frame(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2,
+                      width, height);
+    setGeometry(frame);
+}
+
+bool CMainFrame::createMenus()
+{
+    QString error;
+    const auto menu128 = MenuResource::loadMenu(QStringLiteral(":/menus/menu128.txt"), &error);
+    const auto menu129 = MenuResource::loadMenu(QStringLiteral(":/menus/menu129.txt"), &error);
+    const auto keys = MenuResource::loadAccelerators(QStringLiteral(":/menus/accel128.txt"), &error);
+    if (menu128.isEmpty() || menu129.isEmpty() || keys.isEmpty()) {
+        qWarning("main window resources: %s", qPrintable(error));
+        return false;
+    }
+    m_menu128 = MenuResource::buildMenus(menu128, *m_commands, this);
+    m_menu129 = MenuResource::buildMenus(menu129, *m_commands, this);
+    for (QMenu *menu : m_menu128 + m_menu129) {
+        // Menus are right when opened, whatever changed since the last refresh.
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateMenus);
+    }
+    MenuResource::applyAccelerators(keys, *m_commands, this);
+    m_commands->define(CommandId::FileNew);
+
+    for (int id : m_commands->ids()) {
+        QAction *act = m_commands->action(id);
+        // A command's prompt: the status-bar line, then after a line break its tooltip.
+        const QStringList prompt = StringTable::text(id).split(u'\n');
+        if (!prompt.value(0).isEmpty())
+            act->setStatusTip(prompt.value(0));
+        act->setToolTip(!prompt.value(1).isEmpty() ? prompt.value(1) : plainText(act->text()));
+    }
+    return true;
+}
+
+bool CMainFrame::createToolBar()
+{
+    QString error;
+    const QList<int> ids = MenuResource::loadToolBar(QStringLiteral(":/menus/toolbar128.txt"), &error);
+    if (ids.isEmpty()) {
+        qWarning("toolbar resource: %s", qPrintable(error));
+        return false;
+    }
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolBar128"));
+    m_wndToolBar->setMovable(false);
+    m_wndToolBar->setFloatable(false);
+    m_wndToolBar->setIconSize(QSize(16, 15));
+    m_wndToolBar->toggleViewAction()->setVisible(false);
+    for (int id : ids) {
+        if (id == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction *act = m_commands->define(id);
+        const QIcon icon(QStringLiteral(":/images/toolbar/%1.png").arg(id));
+        if (icon.isNull())
+            return false;
+        act->setIcon(icon);
+        m_wndToolBar->addAction(act);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    return true;
+}
+
+void CMainFrame::createStatusBar()
+{
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void CMainFrame::setFileBrowser(QWidget *browser, std::function<bool()> busy)
+{
+    m_wndFileBrowser = browser;
+    m_fileBrowserBusy = std::move(busy);
+}
+
+QList<CChildFrame *> CMainFrame::childFrames() const
+{
+    QList<CChildFrame *> result;
+    if (!m_documents)
+        return result;
+    for (QMdiSubWindow *w : m_documents->windows()) {
+        if (auto *child = qobject_cast<CChildFrame *>(w))
+            result << child;
+    }
+    return result;
+}
+
+CChildFrame *CMainFrame::activeChildFrame() const
+{
+    return m_documents ? qobject_cast<CChildFrame *>(m_documents->activeWindow()) : nullptr;
+}
+
+CQVX2View *CMainFrame::GetActiveCellView() const
+{
+    CChildFrame *child = activeChildFrame();
+    return child ? child->GetCellView() : nullptr;
+}
+
+QList<QMenu *> CMainFrame::currentMenus() const
+{
+    return m_menuShown == 129 ? m_menu129 : m_menu128;
+}
+
+QList<CommandTarget *> CMainFrame::commandChain() const
+{
+    QList<CommandTarget *> chain;
+    if (CChildFrame *child = activeChildFrame()) {
+        // The pane with the focus answers first, as the scenario's active view.
+        QWidget *focus = QApplication::focusWidget();
+        CommandTarget *side = child->GetSideView();
+        CommandTarget *cells = child->GetCellView();
+        const bool sideActive = focus && child->GetSideView()
+                                && (focus == child->GetSideView() || child->GetSideView()->isAncestorOf(focus));
+        chain << (sideActive ? side : cells);
+        chain << child;
+    }
+    chain << const_cast<CMainFrame *>(this);
+    if (CQVX2App *app = CQVX2App::instance())
+        chain << app;
+    return chain;
+}
+
+void CMainFrame::showMenu(int menuId)
+{
+    if (m_menuShown == menuId)
+        return;
+    m_menuShown = menuId;
+    QMenuBar *bar = menuBar();
+    bar->clear();
+    for (QMenu *menu : currentMenus())
+        bar->addMenu(menu);
+}
+
+void CMainFrame::updateMenus()
+{
+    if (!m_documents)
+        return;
+    showMenu(m_documents->windows().isEmpty() ? 128 : 129);
+    updateRecentFiles();
+    updateTitle();
+    m_commands->refresh();
+}
+
+void CMainFrame::updateRecentFiles()
+{
+    const RecentFileList &recent = m_documents->recentFiles();
+    for (int i = 0; i <= CommandId::FileMruLast - CommandId::FileMruFirst; ++i) {
+        QAction *act = m_commands->action(CommandId::FileMruFirst + i);
+        if (!act)
+            continue;
+        if (i < recent.size()) {
+            act->setText(recent.menuText(i));
+            act->setVisible(true);
+        } else {
+            // An empty list still shows its place, greyed, under its own name.
+            act->setText(QStringLiteral("最近使ったﾌｧｲﾙ"));
+            act->setVisible(i == 0);
+        }
+    }
+}
+
+void CMainFrame::updateTitle()
+{
+    CChildFrame *child = activeChildFrame();
+    const QString title = child ? appTitle() + QStringLiteral(" - ") + child->windowTitle() : appTitle();
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+bool CMainFrame::onUpdateCommand(int id, CommandState &state)
+{
+    state.enabled = true;
+    switch (id) {
+    case CommandId::NewScenario:
+    case CommandId::NewScenarioStart:
+    case CommandId::FileNew:
+    case CommandId::FileOpen:
+    case CommandId::AppExit:
+    case CommandId::Help:
+        return true;
+    case CommandId::ViewToolBar:
+        state.checked = m_wndToolBar && m_wndToolBar->isVisible();
+        return true;
+    case CommandId::ViewStatusBar:
+        state.checked = statusBar()->isVisible();
+        return true;
+    case CommandId::WindowCascade:
+    case CommandId::WindowTile:
+    case CommandId::WindowArrange:
+        state.enabled = !childFrames().isEmpty();
+        return true;
+    default:
+        break;
+    }
+    if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {
+        state.enabled = id - CommandId::FileMruFirst < m_documents->recentFiles().size();
+        return true;
+    }
+    quint32 effect = 0;
+    if (SubstituteAnimation::effectOf(id, &effect)) {
+        state.checked = m_nSubstituteAnimation == effect;
+        return true;
+    }
+    state.enabled = false;
+    return false;
+}
+
+bool CMainFrame::onCommand(int id)
+{
+    switch (id) {
+    case CommandId::NewScenario:
+    case CommandId::NewScenarioStart:
+        OnNewScenario();
+        return true;
+    case CommandId::FileOpen:
+        OnFileOpen();
+        return true;
+    case CommandId::AppExit:
+        close();
+        return true;
+    case CommandId::Help:
+        OnHelp();
+        return true;
+    case CommandId::ViewToolBar:
+        m_wndToolBar->setVisible(!m_wndToolBar->isVisible());
+        return true;
+    case CommandId::ViewStatusBar:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return true;
+    case CommandId::WindowCascade:
+        m_mdiArea->cascadeSubWindows();
+        return true;
+    case CommandId::WindowTile:
+        m_mdiArea->tileSubWindows();
+        return true;
+    case CommandId::WindowArrange:
+        // Minimised scenario windows line up along the bottom of the area.
+        for (QMdiSubWindow *w : m_mdiArea->subWindowList()) {
+            if (w->isMinimized())
+                w->showMinimized();
+        }
+        return true;
+    default:
+        break;
+    }
+    if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {
+        OnOpenRecentFile(id - CommandId::FileMruFirst);
+        return true;
+    }
+    quint32 effect = 0;
+    if (SubstituteAnimation::effectOf(id, &effect)) {
+        m_nSubstituteAnimation = effect;
+        WriteSubstituteAnimation(effect);
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::DropEditClipboardFrom(const QString &dataFolder)
+{
+    if (m_nClipCount != 0 && !dataFolder.isEmpty()
+        && DocumentManager::sameLocation(m_hdrClip.m_strDataFolder, dataFolder))
+        m_nClipCount = 0;
+}
+
+void CMainFrame::AddToRecentFiles(const QString &path)
+{
+    if (m_documents) {
+        m_documents->recentFiles().add(path);
+        updateMenus();
+    }
+}
+
+bool CMainFrame::CanConvertPresentation(const QString &)
+{
+    // Presentations are converted by the capture libraries, which this build does not call.
+    return false;
+}
+
+void CMainFrame::WriteSubstituteAnimation(quint32 entryEffect)
+{
+    SubstituteAnimation::Write(entryEffect);
+}
+
+void CMainFrame::OnNewScenario()
+{
+    CScenarioPropDlg dialog(this);
+    dialog.m_nColor = 0;
+    dialog.m_nJpegGrade = 20;
+    const int result = runScenarioDialog ? runScenarioDialog(dialog) : dialog.DoModal();
+    if (result != QDialog::Accepted)
+        return;
+    NewScenarioRequest request;
+    request.name = dialog.m_strName;
+    request.folder = dialog.m_strFolder;
+    request.music = dialog.m_bMusic ? dialog.m_strMusic : QString();
+    request.color = dialog.m_nColor;
+    request.jpegGrade = dialog.m_nJpegGrade;
+    request.aspect = dialog.m_nAspect;
+    request.madeScenarioFolder = dialog.m_bMadeScenarioFolder;
+    request.madeDataFolder = dialog.m_bMadeDataFolder;
+    CreateNewScenario(request);
+}
+
+CChildFrame *CMainFrame::CreateNewScenario(const NewScenarioRequest &request)
+{
+    auto document = std::make_unique<CQVX2Doc>();
+    document->SetHost(this);
+    if (!document->OnNewDocument())
+        return nullptr;
+    CChildFrame *child = CreateDocumentWindow(std::move(document));
+    if (!child)
+        return nullptr;
+    CQVX2Doc *doc = child->GetDocument();
+
+    const QString scenarioFolder = QDir(request.folder).filePath(request.name);
+    const QString dataFolder = QDir(scenarioFolder).filePath(request.name);
+    doc->AddCreatedFile(scenarioFolder, kFolderFlag);
+    doc->AddCreatedFile(dataFolder, kFolderFlag);
+
+    doc->SetTitle(request.name);
+    doc->m_header.SetName(request.name);
+    doc->m_header.m_strScenarioFolder = scenarioFolder;
+    doc->m_header.m_strDataFolder = dataFolder;
+    doc->SetModifiedFlag(true);
+    doc->SetPathName(QDir(scenarioFolder).filePath(request.name + QStringLiteral(".SIT")), false);
+    doc->SetModifiedFlag(true);
+
+    QStringList madeFiles;
+    const QString number = FindFreeNumberedName(CScenarioHeader::GetMediaPrefix(), dataFolder,
+                                                CScenarioHeader::GetWavExt());
+    if (number.isEmpty()) {
+        AppServices::WarningBoxId(1004);
+        rollBackNewScenario(child, request, madeFiles);
+        return nullptr;
+    }
+    if (!request.music.isEmpty()) {
+        const QString musicName = CScenarioHeader::GetMediaPrefix() + number + CScenarioHeader::GetWavExt();
+        const QString target = QDir(dataFolder).filePath(musicName);
+        if (CScenarioUtil::CopyFile(target, request.music) == 0)
+            madeFiles << target;
+        doc->m_header.m_strMusic = musicName;
+        doc->AddCreatedFile(target, 0);
+    } else {
+        doc->m_header.m_strMusic.clear();
+    }
+
+    doc->m_header.m_nJpegGrade = request.jpegGrade;
+    doc->m_header.m_nAspect = request.aspect;
+    if (CScenarioUtil::WriteJpegGrade(doc->m_header) != 0) {
+        AppServices::WarningBoxId(1006);
+        rollBackNewScenario(child, request, madeFiles);
+        return nullptr;
+    }
+    doc->AddCreatedFile(CScenarioUtil::GetJpegGradePath(doc->m_header), 0);
+    doc->m_header.m_nBgColor = request.color;
+
+    child->GetCellView()->SetThumbnailSize(request.aspect);
+    child->OnUpdateFrameTitle();
+    updateMenus();
+    return child;
+}
+
+void CMainFrame::rollBackNewScenario(CChildFrame *child, const NewScenarioRequest &request,
+                                     const QStringList &madeFiles)
+{
+    // A scenario that could not be set up must not stay open to take cells: its window goes,
+    // and so does what was made for it, but nothing that was there before.
+    child->closeDiscarded();
+    for (const QString &file : madeFiles)
+        QFile::remove(file);
+    const QString scenarioFolder = QDir(request.folder).filePath(request.name);
+    if (request.madeDataFolder)
+        QDir().rmdir(QDir(scenarioFolder).filePath(request.name));
+    if (request.madeScenarioFolder)
+        QDir().rmdir(scenarioFolder);
+    updateMenus();
+}
+
+QString CMainFrame::FindFreeNumberedName(const QString &prefix, const QString &folder, const QString &extension)
+{
+    for (int n = 0; n < 9999; ++n) {
+        const QString digits = CScenarioUtil::ZeroPad(n, 4);
+        if (!QFileInfo::exists(QDir(folder).filePath(prefix + digits + extension)))
+            return digits;
+    }
+    return QString();
+}
+
+CChildFrame *CMainFrame::CreateDocumentWindow(std::unique_ptr<CQVX2Doc> document)
+{
+    auto *child = new CChildFrame(std::move(document), this);
+    if (!child->OnCreateClient()) {
+        delete child;
+        return nullptr;
+    }
+    connect(child, &CChildFrame::titleChanged, this, &CMainFrame::updateTitle);
+    m_documents->addWindow(child);
+    child->OnInitialUpdate();
+    updateMenus();
+    return child;
+}
+
+void CMainFrame::OnFileOpen()
+{
+    AppServices &app = AppServices::instance();
+    QString path;
+    if (app.m_bOpenCmdLineFile) {
+        path = app.m_strCmdLineFile;
+        app.m_bOpenCmdLineFile = 0;
+    } else {
+        if (askOpenPath) {
+            path = askOpenPath();
+        } else {
+            const QString start = nearestExistingFolder(AppServices::GetWorkingRoot());
+            const QString filter = StringTable::text(61451) + QStringLiteral(" (*.SIT *.sit)");
+            path = QFileDialog::getOpenFileName(this, QString(), start, filter);
+        }
+        if (path.isEmpty())
+            return;
+        if (CScenarioUtil::AsciiUpper(path.right(4)) != u".SIT") {
+            AppServices::WarningBoxId(1010);
+            return;
+        }
+    }
+    path = QFileInfo(path).absoluteFilePath();
+    CChildFrame *child = OpenDocumentFile(path);
+    if (child && CScenarioUtil::AsciiUpper(path.right(4)) == CScenarioUtil::AsciiUpper(StringTable::text(1067))) {
+        // A presentation became a new scenario; the presentation is no scenario to reopen.
+        if (CQVX2App *qvx = CQVX2App::instance())
+            qvx->RemoveRecentFile(0);
+        else
+            m_documents->recentFiles().remove(0);
+        updateMenus();
+    }
+}
+
+CChildFrame *CMainFrame::OpenDocumentFile(const QString &path)
+{
+    if (auto *open = qobject_cast<CChildFrame *>(m_documents->findByPath(path))) {
+        m_documents->activate(open);
+        return open;
+    }
+    auto document = std::make_unique<CQVX2Doc>();
+    document->SetHost(this);
+    if (!document->OnOpenDocument(path))
+        return nullptr;
+    CChildFrame *child = CreateDocumentWindow(std::move(document));
+    if (child) {
+        m_documents->recentFiles().add(path);
+        updateMenus();
+    }
+    return child;
+}
+
+void CMainFrame::OnOpenRecentFile(int index)
+{
+    const QStringList entries = m_documents->recentFiles().entries();
+    if (index < 0 || index >= entries.size())
+        return;
+    const QString path = entries[index];
+    if (!OpenDocumentFile(path) && !QFileInfo::exists(path)) {
+        // A file that has gone leaves the list, as the framework does.
+        m_documents->recentFiles().remove(index);
+        updateMenus();
+    }
+}
+
+QString CMainFrame::helpFilePath()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    QString name = program.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    return program.dir().filePath(name + QStringLiteral(".chm"));
+}
+
+void CMainFrame::OnHelp()
+{
+    const QString path = helpFilePath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QApplication::restoreOverrideCursor();
+    if (!opened)
+        AppServices::WarningBoxId(61703);
+}
+
+void CMainFrame::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    // A dialog that is running stays in front of its window.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_wndFileBrowser && m_fileBrowserBusy && m_fileBrowserBusy()) {
+        event->ignore();
+        return;
+    }
+    if (m_documents && !m_documents->closeAll()) {
+        event->ignore();
+        updateMenus();
+        return;
+    }
+    event->accept();
+}

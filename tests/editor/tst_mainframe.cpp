@@ -1,0 +1,371 @@
+#include "childframe.h"
+#include "commandids.h"
+#include "documentmanager.h"
+#include "editorfixture.h"
+#include "mainframe.h"
+#include "qvx2app.h"
+#include "qvx2doc.h"
+#include "qvx2view.h"
+#include "scenariopropdlg.h"
+#include "substituteanimation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowPlacement();
+    void menusFollowOpenScenarios();
+    void commandEnabling_data();
+    void commandEnabling();
+    void keysReachTheirCommands_data();
+    void keysReachTheirCommands();
+    void substituteTransition_data();
+    void substituteTransition();
+    void newScenario_data();
+    void newScenario();
+    void failedSetUpLeavesNothingOpen_data();
+    void failedSetUpLeavesNothingOpen();
+    void openCommand_data();
+    void openCommand();
+    void newScenarioOfAnOpenOneActivatesIt();
+    void closingTheSourceEmptiesTheClipboard();
+
+private:
+    CMainFrame *frame() const { return m_app->mainFrame(); }
+    CChildFrame *makeScenario(const QString &name, const QString &music = QString());
+
+    std::unique_ptr<testutils::Sandbox> m_sandbox;
+    std::unique_ptr<testutils::RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<CQVX2App> m_app;
+};
+
+void TestMainFrame::init()
+{
+    m_sandbox = std::make_unique<testutils::Sandbox>();
+    editortest::useHome(m_sandbox->filePath(QStringLiteral("home")));
+    m_boxes = std::make_unique<testutils::RecordingMessageBoxes>();
+    CQVX2App::Options options;
+    options.instanceFolder = m_sandbox->mkdir(QStringLiteral("run"));
+    options.profilePath = m_sandbox->filePath(QStringLiteral("QVX2.INI"));
+    m_app = std::make_unique<CQVX2App>(options);
+    QVERIFY(m_app->InitInstance({QStringLiteral("prog"), QStringLiteral("-Automation")}));
+    QVERIFY(frame());
+}
+
+void TestMainFrame::cleanup()
+{
+    if (m_app && frame()) {
+        // Whatever a test left modified is thrown away, not asked about.
+        for (CChildFrame *child : frame()->childFrames())
+            child->closeDiscarded();
+    }
+    m_app.reset();
+    m_boxes.reset();
+    m_sandbox.reset();
+}
+
+CChildFrame *TestMainFrame::makeScenario(const QString &name, const QString &music)
+{
+    NewScenarioRequest request;
+    request.name = name;
+    request.folder = m_sandbox->mkdir(QStringLiteral("work"));
+    request.music = music;
+    QDir().mkpath(QDir(request.folder).filePath(name + u'/' + name));
+    return frame()->CreateNewScenario(request);
+}
+
+void TestMainFrame::windowPlacement()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed = frame()->geometry();
+    QCOMPARE(placed.width(), qMin(1024, area.width()));
+    QCOMPARE(placed.height(), qMin(768, area.height()));
+    QCOMPARE(placed.center(), area.center());
+    QCOMPARE(frame()->minimumSize(), QSize(400, 480));
+}
+
+void TestMainFrame::menusFollowOpenScenarios()
+{
+    auto titles = [this] {
+        QStringList result;
+        for (QAction *a : frame()->menuBar()->actions())
+            result << a->text();
+        return result;
+    };
+    const QStringList empty{"ﾌｧｲﾙ(&F)", "表示(&V)", "シナリオ操作(&S)", "ﾍﾙﾌﾟ(&H)"};
+    QCOMPARE(titles(), empty);
+    CChildFrame *child = makeScenario(QStringLiteral("DEMO"));
+    QVERIFY(child);
+    QCOMPARE(titles(), QStringList({"ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "ｳｨﾝﾄﾞｳ(&W)", "シナリオ操作(&S)", "ﾍﾙﾌﾟ(&H)"}));
+    QCOMPARE(frame()->windowTitle(), QStringLiteral("Quovia Show Weaver2 - DEMO  XGA(4:3)"));
+    m_boxes->answers << QMessageBox::No;
+    QVERIFY(child->close());
+    QTRY_COMPARE(titles(), empty);
+    QCOMPARE(frame()->windowTitle(), QStringLiteral("Quovia Show Weaver2"));
+}
+
+void TestMainFrame::commandEnabling_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("withoutScenario");
+    QTest::addColumn<bool>("withScenario");
+    QTest::newRow("new scenario (File menu, open scenario)") << 32777 << true << true;
+    QTest::newRow("new scenario (empty frame, Ctrl+N)") << 32778 << true << true;
+    QTest::newRow("open") << 57601 << true << true;
+    QTest::newRow("close") << 57602 << false << true;
+    QTest::newRow("printer set-up") << 57606 << true << true;
+    QTest::newRow("exit") << 57665 << true << true;
+    QTest::newRow("about") << 57664 << true << true;
+    QTest::newRow("help") << 32786 << true << true;
+    QTest::newRow("toolbar switch") << 59392 << true << true;
+    QTest::newRow("cascade") << 57650 << false << true;
+    QTest::newRow("next pane") << 57680 << false << true;
+    QTest::newRow("substitute: cut") << 32821 << true << true;
+    QTest::newRow("substitute: random") << 32881 << true << true;
+    QTest::newRow("empty recent-file list") << 57616 << false << false;
+    // Commands of windows that are not part of this build stay greyed.
+    QTest::newRow("save (cell list)") << 57603 << false << false;
+    QTest::newRow("paste (cell list)") << 32792 << false << false;
+    QTest::newRow("transfer") << 32773 << false << false;
+    QTest::newRow("scenario delete") << 32771 << false << false;
+    QTest::newRow("autorun edit") << 32772 << false << false;
+    QTest::newRow("file browser") << 32774 << false << false;
+    QTest::newRow("large icons") << 59409 << false << false;
+}
+
+void TestMainFrame::commandEnabling()
+{
+    QFETCH(int, id);
+    QAction *action = frame()->commands()->action(id);
+    QVERIFY2(action, "every command of the menus and the toolbar has an action");
+    frame()->updateMenus();
+    QTEST(action->isEnabled(), "withoutScenario");
+    QVERIFY(makeScenario(QStringLiteral("DEMO")));
+    frame()->updateMenus();
+    QTEST(action->isEnabled(), "withScenario");
+}
+
+void TestMainFrame::keysReachTheirCommands_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("id");
+    QTest::newRow("new") << "Ctrl+N" << 32778;
+    QTest::newRow("open") << "Ctrl+O" << 57601;
+    QTest::newRow("copy") << "Ctrl+C" << 32791;
+    QTest::newRow("copy, old style") << "Ctrl+Ins" << 32791;
+    QTest::newRow("cut, old style") << "Shift+Del" << 32790;
+    QTest::newRow("undo, old style") << "Alt+Backspace" << 57643;
+    QTest::newRow("clear") << "Del" << 32779;
+    QTest::newRow("help") << "F1" << 32786;
+    QTest::newRow("previous pane") << "Shift+F6" << 57681;
+}
+
+void TestMainFrame::keysReachTheirCommands()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, id);
+    QAction *action = frame()->commands()->action(id);
+    QVERIFY(action);
+    QVERIFY(action->shortcuts().contains(QKeySequence(keys)));
+    QVERIFY(frame()->actions().contains(action));
+}
+
+void TestMainFrame::substituteTransition_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<quint32>("storedAfter");
+    QTest::newRow("first start: cut, written") << QVariant() << 32821 << 257u;
+    QTest::newRow("random kept") << QVariant(513u) << 32881 << 513u;
+    QTest::newRow("slide in down-right (menu order differs)") << QVariant(3333u) << 32831 << 3333u;
+    QTest::newRow("no choice of the menu") << QVariant(0u) << 0 << 0u;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << 32821 << 257u;
+}
+
+void TestMainFrame::substituteTransition()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, checked);
+    m_app.reset();
+    QSettings().remove(QStringLiteral("CapSettings/SubstituteAnimation"));
+    if (stored.isValid())
+        QSettings().setValue(QStringLiteral("CapSettings/SubstituteAnimation"), stored);
+
+    CMainFrame main;
+    QVERIFY(main.LoadFrame());
+    main.updateMenus();
+    for (const SubstituteAnimation::Choice &choice : SubstituteAnimation::choices()) {
+        QAction *action = main.commands()->action(choice.command);
+        QVERIFY(action && action->isCheckable() && action->isEnabled());
+        QCOMPARE(action->isChecked(), choice.command == checked);
+    }
+    QTEST(QSettings().value(QStringLiteral("CapSettings/SubstituteAnimation")).value<quint32>(), "storedAfter");
+
+    // Choosing an item stores its own number, also where menu and command order differ.
+    QVERIFY(main.commands()->execute(32862));
+    QCOMPARE(QSettings().value(QStringLiteral("CapSettings/SubstituteAnimation")).toUInt(), 3342u);
+    main.updateMenus();
+    QVERIFY(main.commands()->action(32862)->isChecked());
+}
+
+void TestMainFrame::newScenario_data()
+{
+    QTest::addColumn<bool>("withMusic");
+    QTest::newRow("with music") << true;
+    QTest::newRow("without music") << false;
+}
+
+void TestMainFrame::newScenario()
+{
+    QFETCH(bool, withMusic);
+    const QString music = withMusic ? m_sandbox->write(QStringLiteral("song.wav"), "RIFF....WAVEfmt ") : QString();
+    m_sandbox->write(QStringLiteral("work/DEMO/DEMO/DCSD0000.WAV"), "older music");
+    CChildFrame *child = makeScenario(QStringLiteral("DEMO"), music);
+    QVERIFY(child);
+    CQVX2Doc *doc = child->GetDocument();
+    const QString scenario = m_sandbox->filePath(QStringLiteral("work/DEMO"));
+    QCOMPARE(doc->m_header.m_strScenarioFolder, scenario);
+    QCOMPARE(doc->m_header.m_strDataFolder, scenario + QStringLiteral("/DEMO"));
+    QCOMPARE(doc->GetPathName(), scenario + QStringLiteral("/DEMO.SIT"));
+    QVERIFY(doc->IsModified());
+    QCOMPARE(m_sandbox->read(QStringLiteral("work/DEMO/JPEGGRADE.DAT")), QByteArray("20\r\n"));
+    // The music takes the first free media number.
+    QCOMPARE(doc->m_header.m_strMusic, withMusic ? QStringLiteral("DCSD0001.WAV") : QString());
+    QCOMPARE(QFileInfo::exists(m_sandbox->filePath(QStringLiteral("work/DEMO/DEMO/DCSD0001.WAV"))), withMusic);
+    QCOMPARE(child->windowTitle(), QStringLiteral("DEMO  XGA(4:3)"));
+    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(!frame()->documents()->recentFiles().entries().contains(doc->GetPathName()));
+}
+
+void TestMainFrame::failedSetUpLeavesNothingOpen_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("message");
+    QTest::newRow("no free media number") << "numbers" << 1004;
+    QTest::newRow("grade file cannot be written") << "grade" << 1006;
+}
+
+void TestMainFrame::failedSetUpLeavesNothingOpen()
+{
+    QFETCH(QString, cause);
+    const QString work = m_sandbox->mkdir(QStringLiteral("work"));
+    NewScenarioRequest request;
+    request.name = QStringLiteral("DEMO");
+    request.folder = work;
+    if (cause == u"numbers") {
+        // Folders that were there before the dialog: they and their files must stay.
+        const QString data = m_sandbox->mkdir(QStringLiteral("work/DEMO/DEMO"));
+        for (int n = 0; n < 9999; ++n) {
+            QFile f(QDir(data).filePath(QStringLiteral("DCSD%1.WAV").arg(n, 4, 10, QChar(u'0'))));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+    } else {
+        // Folders the dialog made; a folder where the grade file belongs blocks the write.
+        m_sandbox->mkdir(QStringLiteral("work/DEMO/DEMO"));
+        m_sandbox->write(QStringLiteral("work/DEMO/JPEGGRADE.DAT/keep"), "x");
+        request.madeScenarioFolder = true;
+        request.madeDataFolder = true;
+    }
+    QCOMPARE(frame()->CreateNewScenario(request), nullptr);
+    QTEST(m_boxes->ids().value(0), "message");
+    QTRY_VERIFY(frame()->childFrames().isEmpty());
+    QVERIFY(!frame()->showsScenarioMenu());
+    if (cause == u"numbers") {
+        QVERIFY(QFileInfo::exists(m_sandbox->filePath(QStringLiteral("work/DEMO/DEMO/DCSD9998.WAV"))));
+    } else {
+        QVERIFY(!QFileInfo::exists(m_sandbox->filePath(QStringLiteral("work/DEMO/DEMO"))));
+        QVERIFY(QFileInfo::exists(m_sandbox->filePath(QStringLiteral("work/DEMO/JPEGGRADE.DAT/keep"))));
+    }
+}
+
+void TestMainFrame::openCommand_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("scenario file") << "DEMO/DEMO.SIT" << true << QList<int>{};
+    QTest::newRow("extension in lower case") << "LOW/LOW.sit" << true << QList<int>{};
+    QTest::newRow("not a scenario file") << "DEMO/DEMO.SITX" << false << QList<int>{1010};
+    QTest::newRow("broken scenario file") << "BAD/BAD.SIT" << false << QList<int>{1061};
+}
+
+void TestMainFrame::openCommand()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, opens);
+    const QString work = m_sandbox->mkdir(QStringLiteral("work"));
+    editortest::writeScenario(work, QStringLiteral("DEMO"));
+    const QString low = editortest::writeScenario(work, QStringLiteral("LOW"));
+    QVERIFY(QFile::rename(low, QDir(work).filePath(QStringLiteral("LOW/LOW.sit"))));
+    m_sandbox->write(QStringLiteral("work/DEMO/DEMO.SITX"), "x");
+    m_sandbox->write(QStringLiteral("work/BAD/BAD.SIT"), "[PROJECT]\n");
+    const QString path = QDir(work).filePath(chosen);
+    frame()->askOpenPath = [path] { return path; };
+
+    QVERIFY(frame()->commands()->execute(CommandId::FileOpen));
+    QTEST(m_boxes->ids(), "messages");
+    QCOMPARE(frame()->childFrames().size(), opens ? 1 : 0);
+    QCOMPARE(frame()->documents()->recentFiles().entries().value(0) == path, opens);
+    if (opens) {
+        // The same scenario again comes to the front instead of opening twice.
+        QVERIFY(frame()->commands()->execute(CommandId::FileOpen));
+        QCOMPARE(frame()->childFrames().size(), 1);
+        frame()->updateMenus();
+        QCOMPARE(frame()->commands()->action(CommandId::FileMruFirst)->text(), QStringLiteral("&1 ") + path);
+    }
+}
+
+void TestMainFrame::newScenarioOfAnOpenOneActivatesIt()
+{
+    const QString work = m_sandbox->mkdir(QStringLiteral("work"));
+    const QString sit = editortest::writeScenario(work, QStringLiteral("DEMO"));
+    CChildFrame *demo = frame()->OpenDocumentFile(sit);
+    QVERIFY(demo);
+    CChildFrame *other = makeScenario(QStringLiteral("OTHER"));
+    QVERIFY(other);
+    QCOMPARE(frame()->activeChildFrame(), other);
+
+    frame()->runScenarioDialog = [work](CScenarioPropDlg &dialog) {
+        dialog.m_strFolder = work + u'/';
+        dialog.OnInitDialog();
+        dialog.nameEdit()->setText(QStringLiteral("demo"));
+        dialog.okButton()->click();
+        return dialog.result();
+    };
+    frame()->OnNewScenario();
+    QVERIFY(m_boxes->shown.isEmpty());
+    QCOMPARE(frame()->childFrames().size(), 2);
+    QCOMPARE(frame()->activeChildFrame(), demo);
+    QVERIFY(QFileInfo::exists(sit));
+}
+
+void TestMainFrame::closingTheSourceEmptiesTheClipboard()
+{
+    CChildFrame *child = makeScenario(QStringLiteral("DEMO"));
+    QVERIFY(child);
+    frame()->m_hdrClip = child->GetDocument()->m_header;
+    frame()->m_nClipCount = 3;
+    m_boxes->answers << QMessageBox::No;
+    QVERIFY(child->close());
+    QCOMPARE(m_boxes->ids(), QList<int>{61699});
+    QCOMPARE(frame()->m_nClipCount, 0);
+}
+
+QVX_TEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"
