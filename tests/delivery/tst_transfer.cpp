@@ -3,11 +3,14 @@
 
 #include "durablefiles.h"
 #include "scenariocompleteness.h"
+#include "transferdestdlg.h"
 #include "transferengine.h"
 #include "transferflow.h"
 #include "transferprogressdlg.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -102,6 +105,9 @@ private slots:
     void percentAfterEachCopy();
     void copyNeverWritesThroughALink();
     void cancelKeepsWhatWasCopied();
+    void destinationDialog_data();
+    void destinationDialog();
+    void destinationDialogRefusesAnIncompleteScenario();
     void flow_data();
     void flow();
 };
@@ -168,6 +174,10 @@ void TestTransfer::copiesExactlyTheReferencedFiles()
     writeFile(s.data(QStringLiteral("SUBD0009/SLIDE001.JPG")), "stale");
     writeFile(s.data(QStringLiteral("SUBD0002/EXTRA.JPG")), "extra");
     writeFile(s.data(QStringLiteral("SUBD0002/DEEP/X.JPG")), "deep");
+    // Links are never followed: one back up to the data folder, and two that point at each other.
+    QVERIFY(QFile::link(s.dataFolder, s.data(QStringLiteral("SUBD0002/UP"))));
+    QVERIFY(QFile::link(s.data(QStringLiteral("SUBD0002/LOOPB")), s.data(QStringLiteral("SUBD0002/LOOPA"))));
+    QVERIFY(QFile::link(s.data(QStringLiteral("SUBD0002/LOOPA")), s.data(QStringLiteral("SUBD0002/LOOPB"))));
     ReferencedFiles refs = s.references();
     refs.files << s.data(QStringLiteral("SUBD0002.RV_"));
     const QString dest = box.mkdir(QStringLiteral("stick"));
@@ -503,6 +513,61 @@ void TestTransfer::cancelKeepsWhatWasCopied()
     QVERIFY(engine.copiedCount() < engine.fileCount());
     QCOMPARE(tree(dest).size(), engine.copiedCount());
     QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestTransfer::destinationDialog_data()
+{
+    QTest::addColumn<QString>("browsed");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("folder gets a trailing slash") << "/media/stick/SHOWS" << true << "/media/stick/SHOWS/";
+    QTest::newRow("drive root keeps its one slash") << "/media/stick/" << true << "/media/stick/";
+    QTest::newRow("browse cancelled: OK stays off") << "" << false << "";
+}
+
+void TestTransfer::destinationDialog()
+{
+    QFETCH(QString, browsed);
+    QFETCH(bool, okEnabled);
+    QFETCH(QString, destination);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const Scenario s = Scenario::make(box.path());
+    CTransferDestDlg dialog;
+    dialog.setDataFolder(s.dataFolder);
+    dialog.chooseFolder = [&](QWidget *, const QString &, const QString &) { return browsed; };
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!dialog.isVisible())
+            return;
+        poll.stop();
+        QVERIFY(dialog.destinationEdit()->isReadOnly());
+        QVERIFY(!dialog.okButton()->isEnabled());
+        dialog.browse();
+        QCOMPARE(dialog.okButton()->isEnabled(), okEnabled);
+        if (okEnabled)
+            dialog.okButton()->click();
+        else
+            dialog.reject();
+    });
+    poll.start();
+    const CTransferDestDlg::Result result = dialog.run();
+    QCOMPARE(result, okEnabled ? CTransferDestDlg::Result::Chosen : CTransferDestDlg::Result::Cancelled);
+    QCOMPARE(dialog.destination(), destination);
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestTransfer::destinationDialogRefusesAnIncompleteScenario()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const Scenario s = Scenario::make(box.path());
+    QVERIFY(QFile::remove(s.data(QStringLiteral("DCSD0000.JPS"))));
+    CTransferDestDlg dialog;
+    dialog.setDataFolder(s.dataFolder);
+    QCOMPARE(dialog.run(), CTransferDestDlg::Result::Incomplete);
+    QCOMPARE(boxes.ids(), QList<int>{1069});
 }
 
 void TestTransfer::flow_data()
