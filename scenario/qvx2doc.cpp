@@ -139,7 +139,8 @@ QString CQVX2Doc::GetSavePath() const
 {
     if (m_header.m_strScenarioFolder.isEmpty() || m_header.m_strName.isEmpty())
         return QString();
-    return QDir(m_header.m_strScenarioFolder).filePath(m_header.m_strName + m_strSitExt);
+    return CScenarioUtil::FindInFolder(m_header.m_strScenarioFolder,
+                                       m_header.m_strName + m_strSitExt);
 }
 
 bool CQVX2Doc::SaveModified()

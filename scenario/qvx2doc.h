@@ -63,7 +63,8 @@ public:
     // stays modified and nothing that follows a save (forgetting created files, the folder
     // purge on close) happens.
     bool OnSaveDocument(const QString &path);
-    // The path Save writes to: scenario folder + "/" + name + ".SIT".
+    // The path Save writes to: scenario folder + "/" + name + ".SIT" (an existing file of
+    // that name in another letter case is kept); "" without folder or name.
     QString GetSavePath() const;
     // Asks to save a modified scenario before it closes. True when it may close.
     bool SaveModified();

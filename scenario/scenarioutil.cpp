@@ -292,7 +292,9 @@ int CScenarioUtil::IndexFromColor(quint32 rgb)
 
 QString CScenarioUtil::GetJpegGradePath(const CScenarioHeader &header)
 {
-    return QDir(header.m_strScenarioFolder).filePath(QStringLiteral("JPEGGRADE.DAT"));
+    // A folder copied back from a drive may carry the name in another letter case: keep
+    // using that file rather than adding a second one.
+    return FindInFolder(header.m_strScenarioFolder, QStringLiteral("JPEGGRADE.DAT"));
 }
 
 int CScenarioUtil::WriteJpegGrade(const CScenarioHeader &header)
@@ -305,7 +307,7 @@ int CScenarioUtil::WriteJpegGrade(const CScenarioHeader &header)
 void CScenarioUtil::ReadJpegGrade(CScenarioHeader &header)
 {
     header.m_nJpegGrade = 20;
-    QFile file(FindInFolder(header.m_strScenarioFolder, QStringLiteral("JPEGGRADE.DAT")));
+    QFile file(GetJpegGradePath(header));
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray line = file.readLine(64);

@@ -283,6 +283,7 @@ void TestScenarioDocument::openTakesFoldersAndGrade()
     QCOMPARE(doc.m_header.m_strScenarioFolder, box.filePath("work/ABC"));
     QCOMPARE(doc.m_header.m_strDataFolder, box.filePath("work/ABC/abc"));
     QCOMPARE(doc.m_header.m_nJpegGrade, 4);
+    QCOMPARE(doc.GetSavePath(), box.filePath("work/ABC/ABC.SIT"));
     QCOMPARE(doc.m_bKeepFolder, 1);
     QVERIFY(!doc.IsModified());
     QVERIFY(boxes.shown.isEmpty());

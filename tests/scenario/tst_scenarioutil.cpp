@@ -383,6 +383,15 @@ void TestScenarioUtil::jpegGradeIsWrittenWithCrlf()
     QCOMPARE(box.read("S/JPEGGRADE.DAT"), QByteArray("20\r\n"));
     header.m_strScenarioFolder = box.filePath("gone");
     QCOMPARE(CScenarioUtil::WriteJpegGrade(header), -1);
+    // A grade file in another letter case is read and rewritten, never doubled.
+    box.write("L/jpeggrade.dat", "100\r\n");
+    header.m_strScenarioFolder = box.filePath("L");
+    CScenarioUtil::ReadJpegGrade(header);
+    QCOMPARE(header.m_nJpegGrade, 100);
+    header.m_nJpegGrade = 4;
+    QCOMPARE(CScenarioUtil::WriteJpegGrade(header), 0);
+    QCOMPARE(QDir(box.filePath("L")).entryList(QDir::Files), QStringList{"jpeggrade.dat"});
+    QCOMPARE(box.read("L/jpeggrade.dat"), QByteArray("4\r\n"));
 }
 
 void TestScenarioUtil::aspectTitle()
