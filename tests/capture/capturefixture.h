@@ -3,6 +3,7 @@
 // Small decks and helpers shared by the capture tests.
 
 #include "capsettings.h"
+#include "convertprogress.h"
 #include "fakedeck.h"
 
 #include <QApplication>
@@ -13,6 +14,20 @@
 #include <functional>
 
 namespace capturefixture {
+
+// Progress that records its phase texts and asks to stop at the n-th cancel check.
+class ScriptedProgress : public IConvertProgress
+{
+public:
+    int cancelAtCheck = -1;
+    int checks = 0;
+    QStringList phases;
+    void SetStatusText(const QString &text) override { phases << text; }
+    void SetRange(int, int) override {}
+    void SetPos(int) override {}
+    bool IsCancelled() override { return ++checks == cancelAtCheck; }
+    void Hide() override {}
+};
 
 inline automation::FakeShape animatedShape(const QString &name, int effect, int order)
 {

@@ -11,26 +11,13 @@
 using namespace automation;
 using capturefixture::animatedShape;
 using capturefixture::slide;
+using capturefixture::ScriptedProgress;
 
 Q_DECLARE_METATYPE(ObjectModel)
 
 namespace {
 
 const QString kDeck = QStringLiteral("/decks/talk.pptx");
-
-// Progress that records what it was told and asks to stop at the n-th cancel check.
-class ScriptedProgress : public IConvertProgress
-{
-public:
-    int cancelAtCheck = -1;
-    int checks = 0;
-    QStringList phases;
-    void SetStatusText(const QString &text) override { phases << text; }
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    bool IsCancelled() override { return ++checks == cancelAtCheck; }
-    void Hide() override {}
-};
 
 QStringList slideNames(const FakeDeck &deck)
 {
