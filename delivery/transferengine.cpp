@@ -41,6 +41,21 @@ bool isFile(const QFileInfo &entry)
     return !entry.isDir() && entry.exists();
 }
 
+// The name a cell list gives a movie's thumbnail (the movie's name with its last letter
+// made "S"), which never exists.
+bool isMovieThumbnailName(const QString &path, const QStringList &refs)
+{
+    if (!path.endsWith(QLatin1Char('S')))
+        return false;
+    for (const QString &ref : refs) {
+        const QString clean = cleanAbsolute(ref);
+        if (clean.size() == path.size() && clean != path && clean.chopped(1) == path.chopped(1)
+            && (endsWithNoCase(clean, QLatin1String(".MPG")) || endsWithNoCase(clean, QLatin1String(".MPEG"))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TransferEngine::TransferEngine(const QString &dataFolder, const QString &destination,
@@ -194,8 +209,8 @@ bool TransferEngine::buildFileList()
         const QString onDisk = CScenarioUtil::FindInFolder(info.path(), info.fileName());
         if (copied.contains(clean) || copied.contains(onDisk))
             continue;
-        if (!QFileInfo::exists(onDisk) && endsWithNoCase(info.fileName(), QLatin1String(".MPS")))
-            continue; // a movie's thumbnail name: movies carry none
+        if (!QFileInfo::exists(onDisk) && isMovieThumbnailName(clean, m_refs.files))
+            continue; // movies carry no thumbnail of their own
         AppServices::Ask(DeliveryText::format(DeliveryText::kCannotCopy, {clean}), QMessageBox::Ok,
                          QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kCannotCopy);
         return false;

@@ -213,6 +213,7 @@ void TestTransfer::missingReferenceStops_data()
     QTest::addColumn<bool>("createIt");
     QTest::newRow("referenced picture no longer on disk") << "DCSD0042.JPG" << false;
     QTest::newRow("referenced file in a folder not listed as referenced") << "SUBD0005/SLIDE001.JPG" << true;
+    QTest::newRow("thumbnail name without its movie") << "DCSD0042.MPS" << false;
 }
 
 void TestTransfer::missingReferenceStops()
