@@ -404,6 +404,9 @@ int CQVX2Doc::CheckBackgroundMusic()
 {
     if (CScenarioHeader::IsMusicOff(m_header.m_strMusic))
         return 0;
+    // Without a data folder nothing can be said about the file: keep the name.
+    if (m_header.m_strDataFolder.isEmpty())
+        return 0;
     const QString path = m_header.GetMusicPath();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         m_header.m_strMusic.clear();

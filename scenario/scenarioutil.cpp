@@ -133,7 +133,7 @@ bool CScenarioUtil::IsPlainName(const QString &name)
 
 QString CScenarioUtil::FindInFolder(const QString &folder, const QString &name)
 {
-    if (!IsPlainName(name))
+    if (!IsPlainName(name) || folder.isEmpty())
         return QString();
     const QString exact = QDir(folder).filePath(name);
     if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())

@@ -25,7 +25,7 @@ public:
     static bool IsPlainName(const QString &name);
     // Path of `name` inside `folder`: the exact name when it exists, else an entry whose name
     // differs only in ASCII letter case, else the exact join (for a file still to be made).
-    // "" when `name` is not a plain name.
+    // "" when `name` is not a plain name or no folder is known.
     static QString FindInFolder(const QString &folder, const QString &name);
 
     // Scenario files are CP932 on disk and QString inside the program.
