@@ -319,6 +319,7 @@ void TestTransfer::overlapIsRefused_data()
     QTest::addColumn<QString>("layout");
     QTest::newRow("destination is the scenario folder") << "same";
     QTest::newRow("destination inside the data folder") << "inside";
+    QTest::newRow("destination holds the scenario folder under the scenario's name") << "parent";
     QTest::newRow("destination is a link to the scenario folder") << "link";
     QTest::newRow("target data folder is a link to the source data folder") << "target link";
     QTest::newRow("scenario folder inside the target data folder") << "source inside target";
@@ -342,6 +343,9 @@ void TestTransfer::overlapIsRefused()
         s = Scenario::make(box.path());
         if (layout == QLatin1String("same")) {
             dest = s.scenarioFolder + QLatin1Char('/');
+        } else if (layout == QLatin1String("parent")) {
+            dest = box.path();
+            writeFile(box.filePath(QStringLiteral("SHOW.SIT")), "old");
         } else if (layout == QLatin1String("inside")) {
             dest = s.data(QStringLiteral("SUBD0002"));
         } else if (layout == QLatin1String("link")) {
