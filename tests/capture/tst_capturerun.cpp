@@ -55,6 +55,31 @@ struct Run
     int aspect = 0;
 };
 
+// The scripted program, except that after `events` events its show stops moving: calls
+// return at once and nothing more arrives, as from a program that hangs without dying.
+class StallingApplication : public Application
+{
+public:
+    StallingApplication(ApplicationPtr inner, int events) : m_inner(std::move(inner)), m_left(events) {}
+    PresentationsPtr Presentations() override { return m_inner->Presentations(); }
+    QString Build() override { return m_inner->Build(); }
+    QString Version() override { return m_inner->Version(); }
+    void Quit() override { m_inner->Quit(); }
+    int Advise(ApplicationEvents *sink) override { return m_inner->Advise(sink); }
+    void Unadvise(int cookie) override { m_inner->Unadvise(cookie); }
+    void ProcessEvents(int maxMs) override
+    {
+        if (m_left > 0) {
+            --m_left;
+            m_inner->ProcessEvents(maxMs);
+        }
+    }
+
+private:
+    ApplicationPtr m_inner;
+    int m_left;
+};
+
 Run capture(const QString &folder, int aspect, float hostVersion = 1.12f,
             ObjectModel model = ObjectModel::Newer)
 {
@@ -244,6 +269,26 @@ private slots:
         QVERIFY(!QFile::exists(sandbox.filePath("out/PPT_CONV")));
         QVERIFY(QFile::exists(sandbox.filePath("out")));
         QVERIFY(!office.showRunning() || office.quitCalled());
+    }
+
+    // A program that stops moving without dying must not hold the caller forever.
+    void stalledShowEndsTheCall()
+    {
+        testutils::FakeClock clock;
+        testutils::RecordingMessageBoxes boxes;
+        testutils::Sandbox sandbox;
+        FakeOffice office;
+        office.addPresentation(kDeck, talkDeck());
+        const ApplicationFactory::Scoped stalling(
+            [inner = ApplicationFactory::Install({})] {
+                return std::make_shared<StallingApplication>(inner(), 2);
+            });
+        QCOMPARE(capture(sandbox.path(), 0).result, 114);
+        QCOMPARE(boxes.ids(), QList<int>({8014}));
+        QVERIFY(clock.totalWaited() > 60000);
+        QVERIFY(clock.totalWaited() < 10 * 60000);
+        QVERIFY(!QFile::exists(sandbox.filePath("PPT_CONV")));
+        QVERIFY(office.quitCalled());
     }
 
     // From version 1.13 on the host wants the estimate first; stopping there is a cancel:
