@@ -10,11 +10,41 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Enter, Esc and the arrows pressed while a scan held the window were meant for a window
+// that did not answer: they must not close the dialog or move through the new lists.
+class StaleKeyFilter : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            switch (static_cast<QKeyEvent *>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                return true;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 CAutorunEditDlg::CAutorunEditDlg(QWidget *parent, const QList<DriveVolume> &drives)
     : QDialog(parent)
@@ -100,6 +130,8 @@ void CAutorunEditDlg::onDriveChange(int index)
 void CAutorunEditDlg::loadDrive(const QString &root)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    StaleKeyFilter staleKeys;
+    qApp->installEventFilter(&staleKeys);
     CWaitDlg wait;
     wait.create();
     m_listScenarios->clear();
@@ -107,6 +139,9 @@ void CAutorunEditDlg::loadDrive(const QString &root)
     m_list.load(root);
     showLists();
     wait.close();
+    // What queued up during the scan is delivered, and dropped, before the filter goes.
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&staleKeys);
     QApplication::restoreOverrideCursor();
 }
 

@@ -32,6 +32,7 @@ private slots:
     void scanListsScenarioFilesOnly();
     void editorOpensOnThePresetDrive();
     void editorStaysOpenWhenTheListCannotBeWritten();
+    void keysQueuedDuringTheScanAreDropped();
     void waitWindowIgnoresEnterAndEsc();
     void removableDevice_data();
     void removableDevice();
@@ -138,10 +139,15 @@ void TestAutorun::shortNamesOnFat()
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.resize(4 * 1024 * 1024));
     file.close();
-    QCOMPARE(QProcess::execute(QStringLiteral("/usr/sbin/mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), image}), 0);
+    const auto run = [](const QString &program, const QStringList &args) {
+        QProcess process;
+        process.start(program, args);
+        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    QVERIFY(run(QStringLiteral("/usr/sbin/mkfs.fat"), {QStringLiteral("-F"), QStringLiteral("12"), image}));
     const QString root = box.mkdir(QStringLiteral("fat"));
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, root}) != 0)
-        QSKIP("mounting a FAT image is not permitted here");
+    if (!run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, root}))
+        QSKIP("mounting a FAT image is not permitted here (root and the kernel's vfat are needed)");
     struct Unmount {
         QString root;
         ~Unmount() { QProcess::execute(QStringLiteral("umount"), {root}); }
@@ -219,6 +225,29 @@ void TestAutorun::editorStaysOpenWhenTheListCannotBeWritten()
     QVERIFY(boxes.shown.first().text.contains(QStringLiteral("AUTORUN.SFC")));
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.list().repeat()); // the edits are kept for another try
+}
+
+void TestAutorun::keysQueuedDuringTheScanAreDropped()
+{
+    testutils::Sandbox box;
+    box.write(QStringLiteral("one/A.SIT"), "x");
+    box.write(QStringLiteral("one/B.SIT"), "x");
+    CAutorunEditDlg dialog(nullptr, {{box.path() + QStringLiteral("/one"), QStringLiteral("one"), QString(), true}});
+    dialog.show();
+    dialog.scenarioList()->setFocus();
+    // Pressed while the drive is being read: they arrive after the lists were refilled.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Escape}) {
+        QCoreApplication::postEvent(dialog.scenarioList(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(&dialog, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    }
+    dialog.initialize();
+    QCoreApplication::processEvents();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.scenarioList()->count(), 2);
+    QVERIFY(dialog.scenarioList()->selectedItems().isEmpty());
+    // Once the lists are up, the keys work again.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestAutorun::waitWindowIgnoresEnterAndEsc()
