@@ -80,8 +80,10 @@ bool CCaptureWriter::Write(std::unique_ptr<QSaveFile> &file, const QString &text
 {
     if (!file)
         return true; // nothing is written to a file that is not open
-    const QByteArray bytes = CScenarioUtil::EncodeFileText(text);
-    if (file->write(bytes) != bytes.size()) {
+    // A name the file's encoding cannot hold would be written changed: a write failure.
+    bool encoded = false;
+    const QByteArray bytes = CScenarioUtil::EncodeFileText(text, &encoded);
+    if (!encoded || file->write(bytes) != bytes.size()) {
         file->cancelWriting();
         file.reset();
         return false;

@@ -271,6 +271,24 @@ private slots:
         QVERIFY(!office.showRunning() || office.quitCalled());
     }
 
+    // The scenario file is CP932: a name it cannot hold fails the write instead of being
+    // written changed.
+    void nameTheScenarioFileCannotHold()
+    {
+        testutils::FakeClock clock;
+        testutils::RecordingMessageBoxes boxes;
+        testutils::Sandbox sandbox;
+        FakeOffice office;
+        office.addPresentation(kDeck, talkDeck());
+        int aspect = 0;
+        const QString name = QStringLiteral("CONV\U0001F600");
+        QCOMPARE(captureentry::Capture(ObjectModel::Newer, sandbox.path(), name, kDeck, 0, 20,
+                                       QString(), &aspect, kCaptureSizes, kThumbSizes, 1.12f),
+                 111);
+        QCOMPARE(boxes.ids(), QList<int>({8011}));
+        QVERIFY(QDir(sandbox.path()).isEmpty());
+    }
+
     // A program that stops moving without dying must not hold the caller forever.
     void stalledShowEndsTheCall()
     {
