@@ -71,7 +71,7 @@ int Finish(std::unique_ptr<CSlideConverter> conv, std::unique_ptr<CConvertProgre
 QString SlideExportFolder()
 {
     const QString temp = AppServices::GetTempFolder();
-    return temp.isEmpty() ? QString() : temp;
+    return temp.isEmpty() ? QString() : temp + kExportName + u'/';
 }
 
 QWidget *FindHostWindow()
@@ -138,7 +138,7 @@ int ExportAllSlides(ObjectModel model, const QString &presentation, int jpegGrad
     auto conv = std::make_unique<CSlideConverter>(model);
     auto progress = std::make_unique<CConvertProgressDlg>(model);
     progress->Create(host);
-    const QString temp = SlideExportFolder();
+    const QString temp = AppServices::GetTempFolder();
     if (temp.isEmpty()) {
         conv->m_nResult = CAPRESULT_MKDIR_FAILED;
     } else {
@@ -158,7 +158,7 @@ int ExportSlide(ObjectModel model, const QString &presentation, int index, int j
     auto conv = std::make_unique<CSlideConverter>(model);
     auto progress = std::make_unique<CConvertProgressDlg>(model);
     progress->Create(host);
-    const QString temp = SlideExportFolder();
+    const QString temp = AppServices::GetTempFolder();
     if (temp.isEmpty()) {
         conv->m_nResult = CAPRESULT_MKDIR_FAILED;
     } else {

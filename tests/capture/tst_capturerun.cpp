@@ -427,7 +427,7 @@ private slots:
         testutils::RecordingMessageBoxes boxes;
         FakeOffice office;
         office.addPresentation(kDeck, talkDeck());
-        const QString folder = captureentry::SlideExportFolder() + QStringLiteral("QVX TEMP/");
+        const QString folder = captureentry::SlideExportFolder();
         QDir(folder).removeRecursively();
         QCOMPARE(captureentry::ExportSlide(ObjectModel::Newer, kDeck, index, 20, QSize(1024, 768),
                                            QSize(160, 120)),
@@ -448,7 +448,7 @@ private slots:
         testutils::RecordingMessageBoxes boxes;
         FakeOffice office;
         office.addPresentation(kDeck, talkDeck());
-        const QString folder = captureentry::SlideExportFolder() + QStringLiteral("QVX TEMP/");
+        const QString folder = captureentry::SlideExportFolder();
         QDir(folder).removeRecursively();
         QCOMPARE(captureentry::ExportAllSlides(ObjectModel::Newer, kDeck, 10, QSize(165, 124)), 0);
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
