@@ -178,7 +178,7 @@ void CChildFrame::movePaneFocus(bool forward)
 {
     // With two panes the next and the previous one are the same: the one without the focus.
     Q_UNUSED(forward);
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusWidget();
     const bool inCellView = focus && (focus == m_cellView || m_cellView->isAncestorOf(focus));
     (inCellView ? static_cast<QWidget *>(m_sideView) : m_cellView)->setFocus(Qt::ShortcutFocusReason);
 }
