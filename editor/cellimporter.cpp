@@ -177,6 +177,26 @@ int CCellImporter::MakeThumbnailFile(const QString &source, const QString &targe
     return 0;
 }
 
+int CCellImporter::RebuildThumbnailFile(const QString &source, const QString &target,
+                                        QImage *canvas) const
+{
+    CKitBitmap picture;
+    CKitFileInfo info;
+    const int loaded = picture.Load(source, 24, KitOrderRgb, &info, AspectSize(g_sizeThumbImage, m_nAspect));
+    if (loaded != KitSuccess)
+        return loaded;
+    const QImage made = ThumbnailCanvas(picture.GetHandle()->image, QSize(info.width, info.height));
+    if (made.isNull())
+        return KitErrNoMemory;
+    if (!saveJpeg(made, target)) {
+        QFile::remove(target);
+        return KitErrFileWrite;
+    }
+    if (canvas)
+        *canvas = made;
+    return KitSuccess;
+}
+
 CCellImporter::PictureResult CCellImporter::MakePictureFiles(const QString &source,
                                                              const QString &thumbSource,
                                                              const QString &pictureTarget,

@@ -44,6 +44,9 @@ public:
     int ConvertToOutputJpeg(const QString &source, const QString &target, const QSize &size) const;
     // The 160x120 thumbnail file of a picture. 0 or -1.
     int MakeThumbnailFile(const QString &source, const QString &target) const;
+    // A thumbnail file made again from its picture, always encoded (never a copy, so that no
+    // message can come from a worker thread); `canvas` receives what was written. A KitResult.
+    int RebuildThumbnailFile(const QString &picture, const QString &target, QImage *canvas) const;
 
     // Both files of a picture cell from one decode of the source: the output picture of the
     // aspect's size and its thumbnail (from `thumbSource` instead when given and readable).

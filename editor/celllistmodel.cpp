@@ -47,8 +47,6 @@ Qt::ItemFlags CCellListModel::flags(const QModelIndex &index) const
 
 int CCellListModel::InsertRow(int row, const CCellRecord &fields, int image)
 {
-    if (m_rows.size() >= kMaxRows)
-        return -1;
     if (row < 0 || row > m_rows.size())
         row = int(m_rows.size());
     beginInsertRows(QModelIndex(), row, row);

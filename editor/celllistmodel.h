@@ -46,8 +46,9 @@ public:
 
     // --- Rows -----------------------------------------------------------------------------
     // Inserts a row holding `fields` (columns 2 to 7, taken as they are) and the image slot
-    // `image` (-1: none) at `row` (clamped to the end). Returns the row, or -1 when the list
-    // is full.
+    // `image` (-1: none) at `row` (clamped to the end) and returns the row. The limit of
+    // kMaxRows is the inserting commands' to check: a scenario file that already holds more
+    // rows opens with all of them, so that saving loses none.
     int InsertRow(int row, const CCellRecord &fields, int image);
     void RemoveRowAt(int row);
     void Clear();

@@ -1,42 +1,154 @@
 #pragma once
 
+#include "cellimporter.h"
+#include "celllistmodel.h"
 #include "cellrecord.h"
 #include "commandtable.h"
+#include "listviewex.h"
+#include "referencedfileset.h"
+#include "thumbnailloader.h"
 
 #include <QList>
+#include <QSize>
+#include <QStringList>
 
-#include <QWidget>
-
+class CCellRowDelegate;
 class CQVX2Doc;
 
-// The upper pane of a scenario window: the list of the scenario's cells. This is the place
-// the cell list takes; until then the pane stays empty and answers no command.
+// The upper pane of a scenario window: one row per cell of the open scenario, in play
+// order. After opening, the rows are the cells: saving, the transfer, the preview and the
+// clipboards all read them back from here.
 //
 // The child frame creates it with its document, calls OnInitialUpdate once the window is
-// up, and asks it first (before the side view, the frame, the document and the main
-// window) to run and to refresh commands, through CommandTarget.
-class CQVX2View : public QWidget, public CommandTarget
+// up, and asks it first to run and to refresh commands, through CommandTarget.
+class CQVX2View : public CListViewEx, public CommandTarget
 {
     Q_OBJECT
 public:
     explicit CQVX2View(CQVX2Doc *document, QWidget *parent = nullptr);
+    ~CQVX2View() override;
 
     CQVX2Doc *GetDocument() const { return m_document; }
+    CCellListModel *Model() const { return m_model; }
 
-    // Called once after the window and both panes exist.
+    // --- Opening ------------------------------------------------------------------------
+    // Called once after the window and both panes exist: opens the scenario into rows.
     virtual void OnInitialUpdate();
-    // Sets the thumbnail size and the columns for the scenario's aspect (0 XGA, 1 WXGA).
+    // Sets the thumbnail size and the columns for the scenario's aspect (0 XGA, 1 WXGA);
+    // only the first call counts.
     virtual void SetThumbnailSize(int aspect);
+    // Turns the document's data lines into rows. 1 when a row had to be dropped, else 0.
+    int LoadCells();
+    // True while list thumbnails of the opened scenario are still being made.
+    bool ThumbnailsPending() const;
+    // Waits for the thumbnails still being made (the transfer and tests need them on disk).
+    void WaitForThumbnails();
 
+    int GetJpegGrade() const;
+    int GetAspect() const;
+    QSize ThumbnailSize() const { return m_sizeThumb; }
+
+    // --- Importing ----------------------------------------------------------------------
+    static int ClassifyCellFile(const QString &name) { return CCellImporter::ClassifyCellFile(name); }
+    static QString MakeUniqueMediaName(const QString &prefix, const QString &folder,
+                                       const QString &extension)
+    {
+        return CCellImporter::MakeUniqueMediaName(prefix, folder, extension);
+    }
+    // Inserts one outside file as a cell at `row` (-1: at the end). The row inserted, or -1
+    // (the reason has been shown; a full list fails silently). An undoable insertion is
+    // recorded for Undo.
+    int InsertFileAsCell(int row, const QString &path, bool undoable);
+    int ImportImageCell(int row, const QString &dataFolder, const QString &path);
+    int ImportMovieCell(int row, const QString &dataFolder, const QString &path);
+    // A row for a data line of a scenario file whose media are in the data folder.
+    int InsertCellFromDataLine(int row, const QString &file, const QString &dataLine);
+    // A row for an animation cell ("*ANIMATION=SUBDnnnn"); -1 when its files are missing.
+    int InsertAnimationRow(int row, const QString &text, int modified);
+    // Puts back a row whose files are still in the data folder (Undo).
+    int ReinsertCellFromRecord(int row, const QString &file);
+    // The list thumbnail of a picture file, fitted into `size` (a zero size: the view's
+    // thumbnail size); null after reporting a picture that cannot be read.
+    QImage MakeThumbnailBitmap(const QString &path, const QSize &size = QSize()) const;
+    bool CanInsertCell() const { return m_model->rowCount() < CCellListModel::kMaxRows; }
+
+    // --- Rows and records ---------------------------------------------------------------
     // The cells top to bottom, as the scenario file is to hold them.
     virtual QList<CCellRecord> ScenarioRows() const;
+    void ReadCellRecord(CCellRecord &record, int row) const;
+    void WriteCellRecord(CCellRecord &record, int row);
+    int DeleteRowAt(int row);
+    int AddThumbnailImage(const QImage &image) { return m_model->AddThumbnailImage(image); }
+    int FindFreeImageSlot() const { return m_model->FindFreeImageSlot(); }
+    void FreeImageSlot(int row) { m_model->FreeImageSlot(row); }
+    void SetImageSlotRow(int slot, int row) { m_model->SetImageSlotRow(slot, row); }
+    void SnapshotRowsForUndo();
+    void RestoreRowSnapshot();
+    int CountSelectedPictureRows() const;
+    int CountSelectedAnimationRows() const;
+    int GetSelectionShownState() const;
+    void SelectAllRows(bool select);
+    void SelectRowRange(int first, int last);
+    QList<int> SelectedRows() const;
+    QString GetSideRowFileName() const;
+    QString GetSideRowShownFlag() const;
+    static bool IsAnimationCell(const QString &text) { return text.startsWith(u'*'); }
+    static bool IsImageCell(const QString &text);
+    // The .JPS beside a picture path when it exists, else "".
+    static QString FindSmallCopy(const QString &path);
+
+    // --- Referenced files, purge, file check --------------------------------------------
+    // Rebuilds the referenced-file lists; false after reporting an animation scenario that
+    // cannot be read (the lists are then incomplete and nothing may be purged by them).
+    bool CollectReferencedFiles();
+    const QStringList &ReferencedFiles() const { return m_refs.Files(); }
+    const QStringList &ReferencedFolders() const { return m_refs.Folders(); }
+    const ReferencedFileSet &ReferencedFileSetOf() const { return m_refs; }
+    int PurgeUnreferencedFiles(const QString &folder, int depth);
     // Removes the scenario folder's unreferenced program-made files before the scenario
-    // closes; the purge result.
+    // closes; nothing when the collection failed.
     virtual int CleanScenarioFolder();
+    // Removes the rows whose media are missing (a missing thumbnail is made again from its
+    // picture instead); the number of rows removed.
+    int CheckCellFiles();
+
+    // --- Saving -------------------------------------------------------------------------
+    // Writes the scenario file in place. False when it could not be written (reported; the
+    // document stays modified and no clean-up follows).
+    bool OnFileSave();
+
+    void RefreshLayout();
 
     bool onCommand(int id) override;
     bool onUpdateCommand(int id, CommandState &state) override;
 
+    int m_nContextRow = -1;
+    int m_nCurrentRow = -1;
+    int m_nSideRow = -1;
+    CCellRecord m_recClicked;
+
+signals:
+    void thumbnailsLoaded();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
+    CCellImporter importer() const;
+    QString dataFolder() const;
+    QString mediaPath(const QString &name) const;
+    void SetupColumns();
+    int insertRowWithImage(int row, const CCellRecord &fields, const QImage &image);
+    void applyThumbnail(const ThumbnailResult &result);
+    void startThumbnails();
+    void scrollToRow(int row);
+
     CQVX2Doc *m_document;
+    CCellListModel *m_model;
+    CCellRowDelegate *m_delegate;
+    CThumbnailLoader *m_loader;
+    QList<ThumbnailJob> m_pendingJobs;
+    int m_nBatchDepth = 0;
+    ReferencedFileSet m_refs;
+    QSize m_sizeThumb;
 };
