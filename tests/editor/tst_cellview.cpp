@@ -1,0 +1,495 @@
+// The cell list of an open scenario: opening a scenario folder into rows with thumbnails,
+// inserting pictures and movies, saving, checking the cells' files and closing.
+
+#include "appservices.h"
+#include "cellrowdelegate.h"
+#include "scenario/readonlyfolder.h"
+#include "tst_cellsupport.h"
+
+#include <QImageReader>
+#include <QtTest>
+
+using celltest::OpenScenario;
+using celltest::entries;
+using celltest::writePicture;
+using celltest::writePictureCell;
+using celltest::writeScenario;
+
+namespace {
+
+QStringList sitRows(const QString &sitPath)
+{
+    QFile file(sitPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
+    const qsizetype start = lines.indexOf(QStringLiteral("[Data]"));
+    const qsizetype end = lines.indexOf(QStringLiteral("[/Data]"));
+    return start < 0 || end < start ? QStringList() : lines.mid(start + 1, end - start - 1);
+}
+
+} // namespace
+
+class TestCellView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { AppServices::ResetDataLossCount(); }
+
+    void opensEveryCell_data();
+    void opensEveryCell();
+    void brokenRows_data();
+    void brokenRows();
+    void missingThumbnailMadeAgain();
+    void unreadablePictureKeepsItsRow();
+    void insertFileAsCell_data();
+    void insertFileAsCell();
+    void insertRefusedWhenFull();
+    void saveWritesRowsAndCloseKeepsReferencedFiles();
+    void failedSaveKeepsDocumentAndFiles();
+    void checkCellFiles();
+    void deleteRowResult_data();
+    void deleteRowResult();
+    void recordsOnRows();
+    void imageSlotsRecycled();
+    void hiddenCellsAreMarked();
+    void shortenToFit();
+};
+
+void TestCellView::opensEveryCell_data()
+{
+    QTest::addColumn<bool>("fatCopy");
+    QTest::addColumn<int>("aspect");
+    QTest::newRow("XGA, names as written") << false << 0;
+    QTest::newRow("WXGA, names as written") << false << 1;
+    QTest::newRow("copied from a FAT drive: lower-case data folder and files") << true << 0;
+}
+
+void TestCellView::opensEveryCell()
+{
+    QFETCH(bool, fatCopy);
+    QFETCH(int, aspect);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QStringList rows{QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,COVR_LE  "),
+                           QStringLiteral("dcsd0001.jpg,dcsd0001.jps,0,manu,0005,NONE"),
+                           QStringLiteral("DCSD0002.MPG,0"),
+                           QStringLiteral("DCSD0003.JPG,DCSD0003.JPS,1,AUTO,0010,FADE_LONGERTEXT")};
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"), rows, aspect, QStringLiteral("000000"),
+                                      fatCopy ? QStringLiteral("show") : QString());
+    const QString data = box.filePath(fatCopy ? QStringLiteral("SHOW/show") : QStringLiteral("SHOW/SHOW"));
+    auto name = [&](const char *n) { return fatCopy ? QString::fromLatin1(n).toLower() : QString::fromLatin1(n); };
+    writePictureCell(data, name("DCSD0000.JPG"), Qt::red);
+    writePictureCell(data, name("DCSD0001.JPG"), Qt::green);
+    celltest::writeBytes(QDir(data).filePath(name("DCSD0002.MPG")), celltest::movieBytes());
+    writePictureCell(data, name("DCSD0003.JPG"), Qt::blue);
+
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    CCellListModel *m = s.view->Model();
+    QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(boxes.ids(), QList<int>());
+    QVERIFY(!s.doc->IsModified());
+    // Every row is upper case, whatever the file had.
+    QCOMPARE(m->Text(1, CCellListModel::ColFile), QStringLiteral("DCSD0001.JPG"));
+    QCOMPARE(m->Text(1, CCellListModel::ColMode), QStringLiteral("MANU"));
+    QCOMPARE(m->Text(1, CCellListModel::ColShown), QStringLiteral("0"));
+    QCOMPARE(m->Text(0, CCellListModel::ColCode), QStringLiteral("COVR_LE  "));
+    QCOMPARE(m->Text(1, CCellListModel::ColCode), QStringLiteral("NONE    "));
+    QCOMPARE(m->Text(3, CCellListModel::ColCode), QStringLiteral("FADE_LONG"));
+    QCOMPARE(m->Text(2, CCellListModel::ColShown), QStringLiteral("0"));
+    QCOMPARE(m->Text(2, CCellListModel::ColMode), QStringLiteral("MANU"));
+    const QSize icon = aspect == 1 ? QSize(96, 60) : QSize(80, 60);
+    for (int row = 0; row < 4; ++row) {
+        const QImage image = m->ImageAt(m->ImageOf(row));
+        QVERIFY2(!image.isNull(), qPrintable(QString::number(row)));
+        QCOMPARE(image.size(), icon);
+    }
+    QCOMPARE(QColor(m->ImageAt(m->ImageOf(0)).pixel(icon.width() / 2, 30)).red() > 200, true);
+    QCOMPARE(QColor(m->ImageAt(m->ImageOf(3)).pixel(icon.width() / 2, 30)).blue() > 200, true);
+    QVERIFY(s.doc->m_listDataLines.isEmpty());
+}
+
+void TestCellView::brokenRows_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("name with a folder") << "SUB/DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ";
+    QTest::newRow("name climbing out") << "../DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ";
+    QTest::newRow("picture missing") << "DCSD0009.JPG,DCSD0009.JPS,1,AUTO,0030,NONE     ";
+    QTest::newRow("movie missing") << "DCSD0008.MPG,1";
+    QTest::newRow("animation missing") << "*ANIMATION=SUBD0001.RVX,1";
+    QTest::newRow("animation climbing out") << "*ANIMATION=../SUBD0001.RVX,1";
+}
+
+void TestCellView::brokenRows()
+{
+    QFETCH(QString, row);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    // The file a climbing name would reach exists, so only the check keeps it out.
+    writePictureCell(box.filePath(QStringLiteral("SHOW")), QStringLiteral("DCSD0000.JPG"), Qt::red);
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
+                                      {QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,AUTO,0030,NONE     "), row,
+                                       QStringLiteral("DCSD0002.JPG,DCSD0002.JPS,1,AUTO,0030,NONE     "), row});
+    const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
+    writePictureCell(data, QStringLiteral("DCSD0001.JPG"), Qt::red);
+    writePictureCell(data, QStringLiteral("DCSD0002.JPG"), Qt::red);
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    QCOMPARE(s.view->Model()->rowCount(), 2);
+    QCOMPARE(boxes.ids(), QList<int>{1068});
+    QVERIFY(s.doc->IsModified());
+    // Saving drops the broken rows and keeps the good ones.
+    QVERIFY(s.view->OnFileSave());
+    QCOMPARE(sitRows(sit), QStringList({QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,AUTO,0030,NONE     "),
+                                        QStringLiteral("DCSD0002.JPG,DCSD0002.JPS,1,AUTO,0030,NONE     ")}));
+}
+
+void TestCellView::missingThumbnailMadeAgain()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
+                                      {QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,AUTO,0030,NONE     ")}, 1);
+    const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
+    writePicture(QDir(data).filePath(QStringLiteral("DCSD0001.JPG")), QSize(1280, 800), Qt::green, "JPG");
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    QCOMPARE(s.view->Model()->rowCount(), 1);
+    QCOMPARE(boxes.ids(), QList<int>());
+    QVERIFY(!s.view->Model()->ImageAt(s.view->Model()->ImageOf(0)).isNull());
+    const QString thumb = QDir(data).filePath(QStringLiteral("DCSD0001.JPS"));
+    QCOMPARE(QImageReader(thumb).size(), QSize(160, 120));
+    QCOMPARE(s.doc->CreatedFiles().size(), 1);
+    QCOMPARE(s.doc->CreatedFiles().first().GetPath(), thumb);
+}
+
+void TestCellView::unreadablePictureKeepsItsRow()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
+                                      {QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,AUTO,0030,NONE     "),
+                                       QStringLiteral("DCSD0002.JPG,DCSD0002.JPS,1,AUTO,0030,NONE     "),
+                                       QStringLiteral("DCSD0003.JPG,DCSD0003.JPS,1,AUTO,0030,NONE     ")});
+    const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
+    celltest::writeBytes(QDir(data).filePath(QStringLiteral("DCSD0001.JPG")), "damaged");
+    celltest::writeBytes(QDir(data).filePath(QStringLiteral("DCSD0002.JPG")), "damaged");
+    writePictureCell(data, QStringLiteral("DCSD0003.JPG"), Qt::red);
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    // The rows stay (saving must not lose them); their pictures failed once, and said so once.
+    QCOMPARE(s.view->Model()->rowCount(), 3);
+    QCOMPARE(boxes.ids(), QList<int>{1037});
+    QVERIFY(s.view->Model()->ImageAt(s.view->Model()->ImageOf(0)).isNull());
+    QVERIFY(!s.view->Model()->ImageAt(s.view->Model()->ImageOf(2)).isNull());
+}
+
+void TestCellView::insertFileAsCell_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // empty: a 800x600 picture
+    QTest::addColumn<QString>("made");     // "" when the insertion must fail
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("JPEG picture") << "photo.jpg" << QByteArray() << "DCSD0002.JPG" << QList<int>();
+    QTest::newRow("BMP picture") << "photo.bmp" << QByteArray() << "DCSD0002.JPG" << QList<int>();
+    QTest::newRow("movie") << "clip.mpg" << celltest::movieBytes() << "DCSD0002.MPG" << QList<int>();
+    QTest::newRow("a movie that is not one") << "clip.mpg" << QByteArray("plain text") << "" << QList<int>{1070};
+    QTest::newRow("damaged picture") << "photo.jpg" << QByteArray("\xFF\xD8\xFF\xE0 cut", 9) << "" << QList<int>{1070};
+    QTest::newRow("presentation: not through this road") << "deck.ppt" << QByteArray("x") << "" << QList<int>();
+}
+
+void TestCellView::insertFileAsCell()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, made);
+    QFETCH(QList<int>, messages);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString source = bytes.isEmpty()
+                               ? writePicture(box.filePath(file), QSize(800, 600), Qt::red,
+                                              file.endsWith(QLatin1String(".bmp")) ? "BMP" : "JPG")
+                               : box.write(file, bytes);
+    OpenScenario s;
+    s.makeNew(box.path(), QStringLiteral("NEW"), 1);
+    // Two cells are there already; a picture and a movie never share a number.
+    writePictureCell(s.dataFolder(), QStringLiteral("DCSD0000.JPG"), Qt::blue);
+    celltest::writeBytes(QDir(s.dataFolder()).filePath(QStringLiteral("DCSD0001.MPG")), celltest::movieBytes());
+    CCellRecord existing;
+    existing.SetFile(QStringLiteral("DCSD0000.JPG"));
+    s.view->Model()->InsertRow(-1, existing, -1);
+    const QStringList before = entries(s.dataFolder());
+
+    const int row = s.view->InsertFileAsCell(0, source, true);
+    QCOMPARE(boxes.ids(), messages);
+    if (made.isEmpty()) {
+        QCOMPARE(row, -1);
+        QCOMPARE(s.view->Model()->rowCount(), 1);
+        QCOMPARE(entries(s.dataFolder()), before);
+        QCOMPARE(s.doc->m_nEditKind, -1);
+        return;
+    }
+    QCOMPARE(row, 0);
+    QCOMPARE(s.view->Model()->rowCount(), 2);
+    QCOMPARE(s.view->Model()->Text(0, CCellListModel::ColFile), made);
+    QVERIFY(s.doc->IsModified());
+    QCOMPARE(s.doc->m_nEditKind, 3);
+    QCOMPARE(s.doc->m_nEditPos, 0);
+    QCOMPARE(s.doc->m_nEditCount, 1);
+    QVERIFY(!s.view->Model()->ImageAt(s.view->Model()->ImageOf(0)).isNull());
+    QStringList created;
+    for (const CCreatedFile &f : s.doc->CreatedFiles())
+        created << QFileInfo(f.GetPath()).fileName();
+    if (made.endsWith(QLatin1String(".JPG"))) {
+        QCOMPARE(created, QStringList({made, QStringLiteral("DCSD0002.JPS")}));
+        QCOMPARE(QImageReader(QDir(s.dataFolder()).filePath(made)).size(), QSize(1280, 800));
+    } else {
+        QCOMPARE(created, QStringList{made});
+        QCOMPARE(box.read(QStringLiteral("NEW/NEW/") + made), bytes);
+    }
+}
+
+void TestCellView::insertRefusedWhenFull()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    OpenScenario s;
+    s.makeNew(box.path(), QStringLiteral("FULL"), 0);
+    for (int i = 0; i < CCellListModel::kMaxRows; ++i) {
+        CCellRecord r;
+        r.SetFile(QStringLiteral("DCSD%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+        s.view->Model()->InsertRow(-1, r, -1);
+    }
+    const QString source = writePicture(box.filePath(QStringLiteral("a.jpg")), QSize(64, 48), Qt::red, "JPG");
+    QCOMPARE(s.view->InsertFileAsCell(-1, source, true), -1);
+    QCOMPARE(boxes.ids(), QList<int>());
+    QCOMPARE(entries(s.dataFolder()), QStringList());
+}
+
+void TestCellView::saveWritesRowsAndCloseKeepsReferencedFiles()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
+                                      {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     "),
+                                       QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,0,MANU,0012,WIPE_LE  ")});
+    const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
+    writePictureCell(data, QStringLiteral("DCSD0000.JPG"), Qt::red);
+    writePictureCell(data, QStringLiteral("DCSD0001.JPG"), Qt::green);
+    box.write(QStringLiteral("SHOW/SHOW/NOTES.TXT"), "the user's own");
+    box.write(QStringLiteral("SHOW/DCSD0007.JPG"), "beside the scenario file");
+    const QString movie = box.write(QStringLiteral("in/clip.mpg"), celltest::movieBytes());
+    const QString photo = writePicture(box.filePath(QStringLiteral("in/photo.jpg")), QSize(640, 480), Qt::blue, "JPG");
+
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    QCOMPARE(s.view->InsertFileAsCell(-1, photo, true), 2);
+    QCOMPARE(s.view->InsertFileAsCell(1, movie, true), 1);
+    s.view->DeleteRowAt(0); // DCSD0000 goes
+    QVERIFY(s.view->OnFileSave());
+    QVERIFY(!s.doc->IsModified());
+    QCOMPARE(sitRows(sit), QStringList({QStringLiteral("DCSD0003.MPG,1"),
+                                        QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,0,MANU,0012,WIPE_LE  "),
+                                        QStringLiteral("DCSD0002.JPG,DCSD0002.JPS,1,AUTO,0030,NONE     ")}));
+    QVERIFY(s.doc->CreatedFiles().isEmpty());
+
+    s.doc->OnCloseDocument();
+    QCOMPARE(entries(data), QStringList({QStringLiteral("DCSD0001.JPG"), QStringLiteral("DCSD0001.JPS"),
+                                         QStringLiteral("DCSD0002.JPG"), QStringLiteral("DCSD0002.JPS"),
+                                         QStringLiteral("DCSD0003.MPG"), QStringLiteral("NOTES.TXT")}));
+    QVERIFY(QFile::exists(box.filePath(QStringLiteral("SHOW/DCSD0007.JPG"))));
+    QCOMPARE(boxes.ids(), QList<int>());
+
+    // The saved scenario opens again with the same cells.
+    OpenScenario again;
+    QVERIFY(again.open(sit));
+    QVERIFY(again.view->OnFileSave());
+    QCOMPARE(sitRows(sit), QStringList({QStringLiteral("DCSD0003.MPG,1"),
+                                        QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,0,MANU,0012,WIPE_LE  "),
+                                        QStringLiteral("DCSD0002.JPG,DCSD0002.JPS,1,AUTO,0030,NONE     ")}));
+}
+
+void TestCellView::failedSaveKeepsDocumentAndFiles()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
+                                      {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ")});
+    const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
+    writePictureCell(data, QStringLiteral("DCSD0000.JPG"), Qt::red);
+    const QString photo = writePicture(box.filePath(QStringLiteral("photo.jpg")), QSize(640, 480), Qt::blue, "JPG");
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    QVERIFY(s.view->OnFileSave()); // saved once: closing would now clean the folder up
+    s.view->DeleteRowAt(0);
+    QCOMPARE(s.view->InsertFileAsCell(-1, photo, true), 0);
+    const QByteArray savedFile = box.read(QStringLiteral("SHOW/SHOW.SIT"));
+    {
+        ReadOnlyFolder locked(box.filePath(QStringLiteral("SHOW")));
+        if (!locked.isValid())
+            QSKIP("no way to make a folder refuse writes here");
+        QVERIFY(!s.view->OnFileSave());
+        QCOMPARE(boxes.ids(), QList<int>{1006});
+        QVERIFY(s.doc->IsModified());
+        // Closing asks; "Yes" fails the same way and the window stays.
+        boxes.clear();
+        boxes.answers << QMessageBox::Yes;
+        QVERIFY(!s.doc->SaveModified());
+    }
+    QCOMPARE(box.read(QStringLiteral("SHOW/SHOW.SIT")), savedFile);
+    QCOMPARE(entries(data), QStringList({QStringLiteral("DCSD0000.JPG"), QStringLiteral("DCSD0000.JPS"),
+                                         QStringLiteral("DCSD0001.JPG"), QStringLiteral("DCSD0001.JPS")}));
+    QVERIFY(s.doc->IsModified());
+}
+
+void TestCellView::checkCellFiles()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
+                                      {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     "),
+                                       QStringLiteral("DCSD0001.MPG,1"),
+                                       QStringLiteral("DCSD0002.JPG,DCSD0002.JPS,1,AUTO,0030,NONE     "),
+                                       QStringLiteral("DCSD0003.JPG,DCSD0003.JPS,1,AUTO,0030,NONE     ")});
+    const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
+    writePictureCell(data, QStringLiteral("DCSD0000.JPG"), Qt::red);
+    celltest::writeBytes(QDir(data).filePath(QStringLiteral("DCSD0001.MPG")), celltest::movieBytes());
+    writePictureCell(data, QStringLiteral("DCSD0002.JPG"), Qt::red);
+    writePictureCell(data, QStringLiteral("DCSD0003.JPG"), Qt::red);
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    QCOMPARE(s.view->CheckCellFiles(), 0);
+    QFile::remove(QDir(data).filePath(QStringLiteral("DCSD0001.MPG")));   // movie gone
+    QFile::remove(QDir(data).filePath(QStringLiteral("DCSD0002.JPS")));   // only the thumbnail gone
+    QFile::remove(QDir(data).filePath(QStringLiteral("DCSD0003.JPG")));   // picture gone
+    QCOMPARE(s.view->CheckCellFiles(), 2);
+    QCOMPARE(boxes.ids(), QList<int>{1068});
+    QVERIFY(s.doc->IsModified());
+    QStringList left;
+    for (const CCellRecord &r : s.view->ScenarioRows())
+        left << r.m_strFile;
+    QCOMPARE(left, QStringList({QStringLiteral("DCSD0000.JPG"), QStringLiteral("DCSD0002.JPG")}));
+    QVERIFY(QFile::exists(QDir(data).filePath(QStringLiteral("DCSD0002.JPS"))));
+}
+
+void TestCellView::deleteRowResult_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("result");
+    QTest::newRow("first of three") << 0 << 0;
+    QTest::newRow("middle of three") << 1 << 1;
+    QTest::newRow("last of three") << 2 << 2;
+}
+
+void TestCellView::deleteRowResult()
+{
+    QFETCH(int, row);
+    QFETCH(int, result);
+    CQVX2Doc doc;
+    CQVX2View view(&doc);
+    for (int i = 0; i < 3; ++i)
+        view.Model()->InsertRow(-1, CCellRecord(), view.AddThumbnailImage(QImage(4, 4, QImage::Format_RGB32)));
+    const int slot = view.Model()->ImageOf(row);
+    QCOMPARE(view.DeleteRowAt(row), result);
+    QCOMPARE(view.Model()->rowCount(), 2);
+    QCOMPARE(view.Model()->ImageSlotState(slot), CCellListModel::kSlotFree);
+}
+
+void TestCellView::recordsOnRows()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CQVX2Doc doc;
+    doc.m_header.m_strDataFolder = box.mkdir(QStringLiteral("D"));
+    box.write(QStringLiteral("D/SUBD0001.RVX"),
+              "[Project]\nSUBD0001\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=ANIMATION\nBG_MUSIC=OFF\n[/Project]\n"
+              "[Data]\nSLIDE001.JPG,MANU,0042,DISS_UP  ,0000,0000,1024,0768\n[/Data]\n");
+    CQVX2View view(&doc);
+    CCellRecord picture;
+    picture.SetFile(QStringLiteral("DCSD0001.JPG"));
+    picture.m_strEffect = QStringLiteral("    ");
+    picture.m_strDirection = QStringLiteral("LE  ");
+    view.Model()->InsertRow(-1, CCellRecord(), -1);
+    view.WriteCellRecord(picture, 0);
+    QCOMPARE(view.Model()->Text(0, CCellListModel::ColCode), QStringLiteral("NONE_LE  "));
+    CCellRecord anim;
+    anim.m_strFile = QStringLiteral("*ANIMATION=SUBD0001");
+    anim.m_strShown = QStringLiteral("0");
+    anim.m_strMode = QStringLiteral("AUTO");
+    anim.m_strTime = QStringLiteral("0001");
+    view.Model()->InsertRow(-1, CCellRecord(), -1);
+    view.WriteCellRecord(anim, 1);
+    // An animation cell's timing and transition are those of its first animation line.
+    CCellRecord read;
+    view.ReadCellRecord(read, 1);
+    QCOMPARE(read.m_strMode, QStringLiteral("MANU"));
+    QCOMPARE(read.m_strTime, QStringLiteral("0042"));
+    QCOMPARE(read.m_strCode, QStringLiteral("DISS_UP  "));
+    QCOMPARE(read.m_strShown, QStringLiteral("0"));
+    view.SelectRowRange(0, 1);
+    QCOMPARE(view.GetSelectionShownState(), 3);
+    QCOMPARE(view.CountSelectedAnimationRows(), 1);
+    QCOMPARE(view.CountSelectedPictureRows(), 1);
+}
+
+void TestCellView::imageSlotsRecycled()
+{
+    CCellListModel model;
+    const QImage image(4, 4, QImage::Format_RGB32);
+    for (int i = 0; i < CCellListModel::kImageSlots; ++i)
+        model.SetImageSlotRow(model.InsertRow(-1, CCellRecord(), model.AddThumbnailImage(image)), i);
+    QCOMPARE(model.AddThumbnailImage(image), -1);
+    model.FreeImageSlot(7);
+    model.FreeImageSlot(3);
+    QCOMPARE(model.AddThumbnailImage(image), 3);
+    QCOMPARE(model.AddThumbnailImage(image), 7);
+    QCOMPARE(model.AddThumbnailImage(image), -1);
+}
+
+void TestCellView::hiddenCellsAreMarked()
+{
+    CQVX2Doc doc;
+    CQVX2View view(&doc);
+    view.SetThumbnailSize(0);
+    view.resize(300, 300);
+    QImage white(80, 60, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    for (const char *shown : {"1", "0", ""}) {
+        CCellRecord r;
+        r.SetFile(QStringLiteral("DCSD0001.JPG"));
+        r.m_strShown = QString::fromLatin1(shown);
+        view.Model()->InsertRow(-1, r, view.AddThumbnailImage(white));
+    }
+    view.show();
+    const QImage shot = view.viewport()->grab().toImage();
+    auto redAround = [&](int row) {
+        const QRect cell = view.visualRect(view.Model()->index(row, CCellListModel::ColThumbnail));
+        int red = 0;
+        for (int y = cell.top() + 18; y < cell.top() + 50; ++y)
+            for (int x = cell.left() + 28; x < cell.left() + 60; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+            }
+        return red;
+    };
+    QCOMPARE(redAround(0), 0);
+    QVERIFY(redAround(1) > 30);
+    QCOMPARE(redAround(2), 0); // an empty flag counts as shown
+}
+
+void TestCellView::shortenToFit()
+{
+    const QFontMetrics fm(QApplication::font());
+    QCOMPARE(CListViewEx::ShortenToFit(fm, QStringLiteral("ABC"), 1000, 0), QStringLiteral("ABC"));
+    QCOMPARE(CListViewEx::ShortenToFit(fm, QStringLiteral("W"), 1, 0), QStringLiteral("W..."));
+    const QString longName = QStringLiteral("DCSD0001.JPG").repeated(20);
+    const QString shortened = CListViewEx::ShortenToFit(fm, longName, 200, 4);
+    QVERIFY(shortened.endsWith(QLatin1String("...")));
+    QVERIFY(fm.horizontalAdvance(shortened) + 4 <= 200);
+    QVERIFY(longName.startsWith(shortened.chopped(3)));
+}
+
+QVX_TEST_MAIN(TestCellView)
+#include "tst_cellview.moc"
