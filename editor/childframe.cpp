@@ -8,7 +8,9 @@
 #include "qvx2view.h"
 #include "stringtable.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QCloseEvent>
 #include <QDir>
 #include <QSplitter>
@@ -70,6 +72,19 @@ void CChildFrame::OnInitialUpdate()
 {
     m_cellView->OnInitialUpdate();
     m_sideView->OnInitialUpdate();
+    // What a list's commands may do depends on its rows and its selection: every change of
+    // either refreshes the menus and the toolbar.
+    if (auto *list = qobject_cast<QAbstractItemView *>(m_cellView); list && m_mainFrame) {
+        if (list->selectionModel())
+            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, m_mainFrame,
+                    &CMainFrame::requestUpdate);
+        if (QAbstractItemModel *model = list->model()) {
+            connect(model, &QAbstractItemModel::rowsInserted, m_mainFrame, &CMainFrame::requestUpdate);
+            connect(model, &QAbstractItemModel::rowsRemoved, m_mainFrame, &CMainFrame::requestUpdate);
+            connect(model, &QAbstractItemModel::modelReset, m_mainFrame, &CMainFrame::requestUpdate);
+            connect(model, &QAbstractItemModel::dataChanged, m_mainFrame, &CMainFrame::requestUpdate);
+        }
+    }
     OnUpdateFrameTitle();
     layoutPanes();
     m_cellView->setFocus();

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -78,7 +79,11 @@ CMainFrame::CMainFrame(QWidget *parent)
     m_nSubstituteAnimation = SubstituteAnimation::Read();
     m_commands = new CommandTable(this);
     m_commands->setRouter([this] { return commandChain(); });
-    connect(m_commands, &CommandTable::executed, this, &CMainFrame::updateMenus, Qt::QueuedConnection);
+    connect(m_commands, &CommandTable::executed, this, &CMainFrame::requestUpdate);
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setSingleShot(true);
+    m_updateTimer->setInterval(0);
+    connect(m_updateTimer, &QTimer::timeout, this, &CMainFrame::updateMenus);
 }
 
 CMainFrame::~CMainFrame()
@@ -87,6 +92,7 @@ CMainFrame::~CMainFrame()
     if (m_documents)
         disconnect(m_documents, nullptr, this, nullptr);
     disconnect(qApp, nullptr, this, nullptr);
+    m_updateTimer->stop();
     m_commands->setRouter(nullptr);
 }
 
@@ -263,6 +269,11 @@ void CMainFrame::updateMenus()
     updateRecentFiles();
     updateTitle();
     m_commands->refresh();
+}
+
+void CMainFrame::requestUpdate()
+{
+    m_updateTimer->start();
 }
 
 void CMainFrame::updateRecentFiles()

@@ -19,6 +19,7 @@ class CScenarioPropDlg;
 class DocumentManager;
 class QMdiArea;
 class QMenu;
+class QTimer;
 class QToolBar;
 
 // What the new-scenario dialog handed over: the scenario to set up in a new window.
@@ -111,6 +112,8 @@ public:
 public slots:
     // Shows the menu that fits, the recent files and the title, and refreshes every command.
     void updateMenus();
+    // The same, once control is back in the event loop; many calls make one refresh.
+    void requestUpdate();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -136,6 +139,7 @@ private:
     QList<QMenu *> m_menu128;
     QList<QMenu *> m_menu129;
     int m_menuShown = 0;
+    QTimer *m_updateTimer = nullptr;
     QPointer<QWidget> m_wndFileBrowser;
     std::function<bool()> m_fileBrowserBusy;
 };

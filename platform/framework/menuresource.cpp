@@ -62,7 +62,18 @@ void setError(QString *error, int lineNo, const QString &what)
 
 } // namespace
 
+static bool parseMenuEntries(const QByteArray &utf8, QList<Entry> &top, QString *error);
+
 bool parseMenu(const QByteArray &utf8, QList<Entry> &top, QString *error)
+{
+    // A malformed file gives no menu at all rather than part of one.
+    const bool ok = parseMenuEntries(utf8, top, error);
+    if (!ok)
+        top.clear();
+    return ok;
+}
+
+static bool parseMenuEntries(const QByteArray &utf8, QList<Entry> &top, QString *error)
 {
     top.clear();
     QList<QList<Entry> *> stack{&top};
