@@ -21,18 +21,27 @@ class TestSlidecapLibrary : public QObject
 {
     Q_OBJECT
 private slots:
+    void captureAGeneratedDeck_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("newer object model") << "libslidecapxp.so" << QByteArray("CaptureXP");
+        QTest::newRow("older object model") << "libslidecap2k.so" << QByteArray("Capture");
+    }
     void captureAGeneratedDeck()
     {
+        QFETCH(QString, library);
+        QFETCH(QByteArray, entry);
         const QString soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
         if (!QFileInfo::exists(soffice))
             QSKIP("LibreOffice Impress is not installed");
         // The libraries drive the office only when its backend was built with them.
         if (!QFileInfo::exists(QStringLiteral(QVX_BINARY_DIR "/platform/automation/libreoffice/unoheaders")))
             QSKIP("the office backend is not built");
-        QLibrary library(QStringLiteral(QVX_BINARY_DIR "/bin/libslidecapxp.so"));
-        if (!library.load())
-            QSKIP(qPrintable(QStringLiteral("the capture library is not built: ") + library.errorString()));
-        const auto capture = reinterpret_cast<CaptureFn>(library.resolve("CaptureXP"));
+        QLibrary loaded(QStringLiteral(QVX_BINARY_DIR "/bin/") + library);
+        if (!loaded.load())
+            QSKIP(qPrintable(QStringLiteral("the capture library is not built: ") + loaded.errorString()));
+        const auto capture = reinterpret_cast<CaptureFn>(loaded.resolve(entry.constData()));
         QVERIFY(capture);
 
         capturefixture::resetSettings();
