@@ -25,6 +25,9 @@ constexpr qint64 kStallMarginMs = 60000;
 void CSlideConverter::RunCapture(int aspect, const QSize &captureSize)
 {
     m_nAspect = aspect;
+    // A cancel during the open (hidden slides) stops here, before anything is rewritten.
+    if (m_nResult != 0)
+        return;
     if (!CheckAnimationCount())
         return;
     if (m_model == ObjectModel::Newer) {
