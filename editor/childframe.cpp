@@ -26,6 +26,7 @@ CChildFrame::CChildFrame(std::unique_ptr<CQVX2Doc> document, CMainFrame *mainFra
     , m_mainFrame(mainFrame)
 {
     resize(kInitialWidth, kInitialHeight);
+    setWindowIcon(QIcon(QStringLiteral(":/images/qvx2.png")));
     if (m_document)
         m_document->SetHost(this);
 }

@@ -4,10 +4,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+
+    // The program speaks Japanese, so do the buttons and the file dialogs Qt brings along.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
 
     // Texts of a resource file beside the program take the place of the built-in ones.
     const QString overrides = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QVX2Res.rcc"));

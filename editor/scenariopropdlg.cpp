@@ -175,8 +175,15 @@ void CScenarioPropDlg::buildControls()
         if (index >= 0)
             m_nColor = index;
     });
-    connect(grades, &QButtonGroup::idClicked, this, [this](int grade) { m_nJpegGrade = grade; });
-    connect(aspects, &QButtonGroup::idClicked, this, [this](int aspect) { m_nAspect = aspect; });
+    // Mouse, mnemonic and arrow keys all end in a toggle.
+    connect(grades, &QButtonGroup::idToggled, this, [this](int grade, bool on) {
+        if (on)
+            m_nJpegGrade = grade;
+    });
+    connect(aspects, &QButtonGroup::idToggled, this, [this](int aspect, bool on) {
+        if (on)
+            m_nAspect = aspect;
+    });
 
     // The play button has no text of its own to carry a mnemonic.
     auto *playKey = new QShortcut(QKeySequence(QStringLiteral("Alt+M")), this);
