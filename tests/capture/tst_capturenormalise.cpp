@@ -109,7 +109,9 @@ private slots:
         text.textUnitEffect = 2;
         text.textLevelEffect = 1;
         FakeShape spin = animatedShape("spin", 513, 4);
-        s.shapes << sheet << paint << movie << text << spin << FakeShape{QStringLiteral("still")};
+        FakeShape still;
+        still.name = QStringLiteral("still");
+        s.shapes << sheet << paint << movie << text << spin << still;
         deck.slides << s;
 
         Opened run(deck);
