@@ -3,6 +3,7 @@
 #include "captureentry.h"
 #include "captureframe.h"
 #include "captureresult.h"
+#include "convertprogressdlg.h"
 #include "fakeoffice.h"
 #include "testutils.h"
 
@@ -336,6 +337,28 @@ private slots:
         QCOMPARE(shown, QStringLiteral("Tempo previsto per la conversione"));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(QFile::exists(sandbox.filePath("PPT_CONV.SIT")), start);
+    }
+
+    // Cancel in the progress window is seen at the pass's next check; the conversion ends
+    // as cancelled, without a message and without output.
+    void cancelInTheProgressWindow()
+    {
+        testutils::FakeClock clock;
+        testutils::RecordingMessageBoxes boxes;
+        testutils::Sandbox sandbox;
+        FakeOffice office;
+        office.addPresentation(kDeck, talkDeck());
+        QTimer::singleShot(0, [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (auto *progress = qobject_cast<CConvertProgressDlg *>(window))
+                    progress->cancelButton()->click();
+            }
+        });
+        QCOMPARE(capture(sandbox.path(), 0).result, 200);
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(QDir(sandbox.path()).isEmpty());
+        QVERIFY(office.events().isEmpty()); // no show
+        QCOMPARE(office.workingCopy().slides.size(), 4); // the hidden slide was not removed
     }
 
     void cancelInTheOutputChoice()
