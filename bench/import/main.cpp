@@ -1,0 +1,193 @@
+// Prints how long a picture import takes against the least any import must spend (one
+// decode of the source at the output size plus one encode of the output picture), and how
+// long a scenario of 999 picture cells takes to open until its rows are on screen and until
+// every thumbnail is in.
+//
+//   bench_import [photograph.jpg ...]     (default: the wallpapers under /usr/share)
+
+#include "cellimporter.h"
+#include "kitbitmap.h"
+#include "qvx2doc.h"
+#include "qvx2dochost.h"
+#include "qvx2view.h"
+#include "scenarioutil.h"
+#include "sizes.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr int kCells = 999;
+
+QStringList defaultPhotographs()
+{
+    QStringList found;
+    for (const char *root : {"/usr/share/backgrounds", "/usr/share/ukui-wallpapers"}) {
+        QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+    }
+    found.sort();
+    return found;
+}
+
+// The least an import has to do: decode at the output size, encode the output picture.
+bool floorOnce(const QString &source, const QString &target)
+{
+    QImageReader reader(source);
+    reader.setAutoTransform(true);
+    const QSize box = g_sizeOutput[0];
+    const QSize fit = CScenarioUtil::FitSize(reader.size(), box);
+    reader.setScaledSize(fit);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return false;
+    QImage canvas(box, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter(&canvas).drawImage((box.width() - fit.width()) / 2, (box.height() - fit.height()) / 2, picture);
+    QImageWriter writer(target, "jpeg");
+    writer.setQuality(KitJpegQuality(20));
+    return writer.write(canvas);
+}
+
+double bestMs(const std::function<bool()> &run, bool *ok)
+{
+    double best = 1e18;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *ok = run() && *ok;
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void benchImport(const QStringList &photographs, const QString &work)
+{
+    std::printf("Picture import, XGA, grade 20 (best of %d):\n", kRounds);
+    std::printf("  %-44s %10s %10s %7s\n", "photograph", "floor ms", "import ms", "ratio");
+    const CCellImporter importer(0, 0, 20);
+    double sumFloor = 0, sumImport = 0;
+    int counted = 0;
+    for (const QString &photo : photographs) {
+        bool floorOk = true, importOk = true;
+        const double floorMs = bestMs([&] { return floorOnce(photo, QDir(work).filePath("floor.jpg")); }, &floorOk);
+        const double importMs = bestMs([&] {
+            QImage icon;
+            return importer.MakePictureFiles(photo, QString(), QDir(work).filePath("DCSD0000.JPG"),
+                                             QDir(work).filePath("DCSD0000.JPS"), g_sizeListIcon[0], &icon)
+                   == CCellImporter::PictureOk;
+        }, &importOk);
+        const QString name = QFileInfo(photo).fileName().left(44);
+        if (!floorOk || !importOk) {
+            std::printf("  %-44s %s\n", qPrintable(name), importOk ? "floor decode failed" : "refused by the import");
+            continue;
+        }
+        std::printf("  %-44s %10.1f %10.1f %6.2fx\n", qPrintable(name), floorMs, importMs, importMs / floorMs);
+        sumFloor += floorMs;
+        sumImport += importMs;
+        ++counted;
+    }
+    if (counted)
+        std::printf("  %-44s %10.1f %10.1f %6.2fx  (%d photographs)\n", "all", sumFloor / counted,
+                    sumImport / counted, sumImport / sumFloor, counted);
+}
+
+class Host : public CQVX2DocHost
+{
+public:
+    CQVX2View *view = nullptr;
+    QList<CCellRecord> ScenarioRows() const override { return view ? view->ScenarioRows() : QList<CCellRecord>(); }
+};
+
+void benchOpen(const QString &photo, const QString &work)
+{
+    // A scenario of 999 picture cells made from one output picture and its thumbnail.
+    const QString folder = QDir(work).filePath("BIG");
+    const QString data = QDir(folder).filePath("BIG");
+    QDir().mkpath(data);
+    const CCellImporter importer(0, 0, 20);
+    const QString picture = QDir(data).filePath("DCSD0000.JPG");
+    const QString thumb = QDir(data).filePath("DCSD0000.JPS");
+    if (importer.MakePictureFiles(photo, QString(), picture, thumb, g_sizeListIcon[0], nullptr) != CCellImporter::PictureOk) {
+        std::printf("Open: %s could not be imported\n", qPrintable(photo));
+        return;
+    }
+    QStringList lines{"[Project]", "BIG", "VERSION=02.00", "BG_COLOR=000000", "PLAY_MODE=MAIN", "BG_MUSIC=OFF",
+                      "[/Project]", "[Data]"};
+    for (int i = 0; i < kCells; ++i) {
+        const QString name = QStringLiteral("DCSD%1").arg(i, 4, 10, QLatin1Char('0'));
+        if (i > 0) {
+            QFile::copy(picture, QDir(data).filePath(name + ".JPG"));
+            QFile::copy(thumb, QDir(data).filePath(name + ".JPS"));
+        }
+        lines << name + ".JPG," + name + ".JPS,1,AUTO,0030,NONE     ";
+    }
+    lines << "[/Data]";
+    QFile sit(QDir(folder).filePath("BIG.SIT"));
+    sit.open(QIODevice::WriteOnly);
+    sit.write(lines.join('\n').toLatin1() + '\n');
+    sit.close();
+    QFile grade(QDir(folder).filePath("JPEGGRADE.DAT"));
+    grade.open(QIODevice::WriteOnly);
+    grade.write("20\r\n");
+    grade.close();
+
+    Host host;
+    CQVX2Doc doc;
+    doc.SetHost(&host);
+    QElapsedTimer t;
+    t.start();
+    doc.OnOpenDocument(sit.fileName());
+    CQVX2View view(&doc);
+    host.view = &view;
+    view.resize(500, 700);
+    view.OnInitialUpdate();
+    view.show();
+    QCoreApplication::processEvents();
+    const double visibleMs = t.nsecsElapsed() / 1e6;
+    view.WaitForThumbnails();
+    const double thumbsMs = t.nsecsElapsed() / 1e6;
+    int withPicture = 0;
+    for (int row = 0; row < view.Model()->rowCount(); ++row)
+        withPicture += view.Model()->ImageAt(view.Model()->ImageOf(row)).isNull() ? 0 : 1;
+    std::printf("\nOpening a scenario of %d picture cells (%d threads):\n", kCells, QThread::idealThreadCount());
+    std::printf("  rows visible       %8.1f ms  (%d rows)\n", visibleMs, view.Model()->rowCount());
+    std::printf("  thumbnails loaded  %8.1f ms  (%d with a picture)\n", thumbsMs, withPicture);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList photographs;
+    for (int i = 1; i < argc; ++i)
+        photographs << QString::fromLocal8Bit(argv[i]);
+    if (photographs.isEmpty())
+        photographs = defaultPhotographs();
+    if (photographs.isEmpty()) {
+        std::printf("no photographs given and none found under /usr/share\n");
+        return 1;
+    }
+    QTemporaryDir work;
+    benchImport(photographs, work.path());
+    benchOpen(photographs.first(), work.path());
+    return 0;
+}
