@@ -1,0 +1,144 @@
+#include "dragitems.h"
+
+#include <QFile>
+#include <QMimeData>
+
+namespace DragItems {
+
+namespace {
+
+bool hasControlCharacters(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// A path carried in a payload must name a place, not smuggle line breaks or relative parts.
+bool isAcceptablePath(const QString &path)
+{
+    return path.startsWith(u'/') && !hasControlCharacters(path);
+}
+
+// A four-character decimal field as "%4d" writes it: blanks, then digits, nothing else.
+int parseField(const QByteArray &field)
+{
+    int i = 0;
+    while (i < field.size() && field.at(i) == ' ')
+        ++i;
+    if (i == field.size())
+        return -1;
+    int value = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field.at(i);
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+QByteArray MakeGlobalText(const QString &text)
+{
+    QByteArray bytes = QFile::encodeName(text);
+    bytes.append('\0');
+    return bytes;
+}
+
+QByteArray MakeRowsPayload(const QString &dataFolder)
+{
+    return MakeGlobalText(QLatin1String(kRowsMarker) + dataFolder);
+}
+
+QByteArray MakeSlidesPayload(const QList<int> &slides)
+{
+    if (slides.isEmpty() || slides.size() > kMaxSlides)
+        return {};
+    QByteArray bytes(kSlidesMarker);
+    bytes += QByteArray::number(slides.size()).rightJustified(4, ' ');
+    for (int index : slides) {
+        if (index < 0 || index > 9999)
+            return {};
+        bytes += QByteArray::number(index).rightJustified(4, ' ');
+    }
+    bytes.append('\0');
+    return bytes;
+}
+
+QByteArray MakeBrowserFilePayload(const QString &path)
+{
+    return MakeGlobalText(QLatin1String(kBrowserFilesMarker) + path);
+}
+
+Payload Parse(const QByteArray &bytes)
+{
+    Payload result;
+    if (bytes.size() > kMaxPayloadBytes)
+        return result;
+    QByteArray text = bytes;
+    if (text.endsWith('\0'))
+        text.chop(1);
+    if (text.contains('\0') || text.size() < kMarkerLength)
+        return result;
+    const QByteArray marker = text.left(kMarkerLength);
+    const QByteArray body = text.mid(kMarkerLength);
+
+    if (marker == kSlidesMarker) {
+        if (body.size() < 4 || body.size() % 4 != 0)
+            return result;
+        const int count = parseField(body.left(4));
+        if (count < 1 || count > kMaxSlides || body.size() != 4 + 4 * count)
+            return result;
+        QList<int> slides;
+        for (int i = 0; i < count; ++i) {
+            const int index = parseField(body.mid(4 + 4 * i, 4));
+            if (index < 0 || (!slides.isEmpty() && index <= slides.last()))
+                return result;
+            slides << index;
+        }
+        result.kind = Kind::Slides;
+        result.slides = slides;
+        return result;
+    }
+
+    const QString path = QFile::decodeName(body);
+    // A name that does not survive the round trip would name another file.
+    if (QFile::encodeName(path) != body)
+        return result;
+    if (marker == kRowsMarker) {
+        if (!isAcceptablePath(path))
+            return result;
+        result.kind = Kind::Rows;
+    } else if (marker == kBrowserFilesMarker) {
+        if (!isAcceptablePath(path))
+            return result;
+        result.kind = Kind::BrowserFiles;
+    } else {
+        return result;
+    }
+    result.text = path;
+    return result;
+}
+
+QMimeData *MakeMimeData(const QByteArray &payload)
+{
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(kMimeType), payload);
+    return data;
+}
+
+bool HasPayload(const QMimeData *data)
+{
+    return data && data->hasFormat(QLatin1String(kMimeType));
+}
+
+QByteArray PayloadOf(const QMimeData *data)
+{
+    return HasPayload(data) ? data->data(QLatin1String(kMimeType)) : QByteArray();
+}
+
+} // namespace DragItems

@@ -1,0 +1,639 @@
+#include "filebrowsdlg.h"
+
+#include "appservices.h"
+#include "cellinserttarget.h"
+#include "clock.h"
+#include "commandids.h"
+#include "dragitems.h"
+#include "fileiconcache.h"
+#include "filelistctrl.h"
+#include "filelistmodel.h"
+#include "foldertreectrl.h"
+#include "mediafiletypes.h"
+#include "presentationcapture.h"
+#include "previewpane.h"
+#include "scenarioutil.h"
+#include "stringtable.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QTimer>
+
+namespace {
+
+constexpr int kSplitterMargin = 40;
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+CFileBrowsDlg::Layout CFileBrowsDlg::ComputeLayout(int cx, int cy, int comboHeight, int groupHeight)
+{
+    Layout l;
+    const int free = cy - groupHeight - comboHeight - 52;
+    const int width = cx - 12;
+    int top = 8;
+    l.combo = QRect(4, top, width, comboHeight);
+    top = l.combo.top() + comboHeight + 4;
+    l.tree = QRect(4, top, width, free * 60 / 100);
+    top = l.tree.top() + l.tree.height();
+    l.splitter = QRect(4, top + 4, width, 4);
+    top = l.splitter.top() + 4;
+    l.label = QRect(4, top + 4, width, 16);
+    top = l.label.top() + 16;
+    l.list = QRect(4, top + 4, width, free * 40 / 100);
+    top = l.list.top() + l.list.height();
+    l.group = QRect(4, top + 4, width, groupHeight);
+    l.slides = QRect(12, l.group.top() + 12, cx - 24, groupHeight - 26);
+    return l;
+}
+
+int CFileBrowsDlg::DockedHeight(int frameClientHeight)
+{
+    return frameClientHeight > 400 ? frameClientHeight - 40 : 400;
+}
+
+CFileBrowsDlg::CFileBrowsDlg(QWidget *parent) : QDockWidget(parent)
+{
+    setObjectName(QStringLiteral("fileBrowser130"));
+    setWindowTitle(StringTable::text(1063));
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_iconCache = std::make_unique<CFileIconCache>();
+}
+
+CFileBrowsDlg::~CFileBrowsDlg()
+{
+    if (m_wndTree)
+        m_wndTree->KillSelectTimer();
+    if (m_previewTimer)
+        m_previewTimer->stop();
+    if (m_model)
+        m_model->DeleteAllRows();
+    // What the previews and conversions left behind goes with the bar.
+    if (!AppServices::GetTempFolder().isEmpty()) {
+        AppServices::DeleteFolderTree(ThumbFolder());
+        AppServices::DeleteFolderTree(ConversionFolder());
+    }
+}
+
+QString CFileBrowsDlg::ThumbFolder()
+{
+    const QString temp = AppServices::GetTempFolder();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("QVX TEMP");
+}
+
+QString CFileBrowsDlg::ConversionFolder()
+{
+    const QString temp = AppServices::GetTempFolder();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("QVX TEMP2");
+}
+
+void CFileBrowsDlg::InitControls()
+{
+    if (m_bControlsReady)
+        return;
+    m_body = new QWidget(this);
+    m_body->setMinimumSize(200, 400);
+    m_body->installEventFilter(this);
+    setWidget(m_body);
+
+    m_wndFilter = new QComboBox(m_body);
+    for (int id = 1105; id <= 1109; ++id)
+        m_wndFilter->addItem(StringTable::text(id));
+    m_wndFilter->setCurrentIndex(0);
+    connect(m_wndFilter, &QComboBox::activated, this, &CFileBrowsDlg::OnFilterChanged);
+
+    m_wndTree = new CFolderTreeCtrl(m_body);
+    m_wndTree->isBusy = [this] { return IsBusy(); };
+    connect(m_wndTree, &CFolderTreeCtrl::folderSelected, this, &CFileBrowsDlg::OnFolderSelected);
+
+    m_wndSplitter = new QWidget(m_body);
+    m_wndSplitter->setCursor(Qt::SizeVerCursor);
+    m_wndSplitter->installEventFilter(this);
+    m_splitLine = new QRubberBand(QRubberBand::Line, m_body);
+
+    m_wndLabel = new QLabel(QStringLiteral("フォルダ一覧"), m_body);
+
+    m_model = new CFileListModel(m_iconCache.get(), this);
+    m_model->iconFetchHook = [this](bool begin) { m_nIconDepth += begin ? 1 : -1; };
+    m_wndList = new CFileListCtrl(m_model, m_body);
+    connect(m_wndList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CFileBrowsDlg::OnListSelectionChanged);
+    connect(m_wndList, &CFileListCtrl::rowDoubleClicked, this, &CFileBrowsDlg::OnListDoubleClick);
+    connect(m_wndList, &CFileListCtrl::beginDrag, this, &CFileBrowsDlg::OnListBeginDrag);
+    connect(m_wndList, &CFileListCtrl::contextMenuRequested, this, &CFileBrowsDlg::OnListContextMenu);
+    connect(m_wndList, &CFileListCtrl::copyRequested, this, &CFileBrowsDlg::OnListCopy);
+
+    m_wndPreview = new CPreviewPane(m_body);
+    m_wndPreview->setFixedHeight(160);
+    m_wndPreview->onPress = [this](const QPoint &p) { OnPreviewPress(p); };
+    m_wndPreview->onDoubleClick = [this](const QPoint &p) { OnPreviewDoubleClick(p); };
+
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setInterval(kPreviewDelayMs);
+    connect(m_previewTimer, &QTimer::timeout, this, &CFileBrowsDlg::OnPreviewTimer);
+    m_previewTimer->start();
+
+    m_bPreviewPending = false;
+    m_nPendingItem = -1;
+    m_bListDragging = false;
+    m_bInserting = false;
+    m_bControlsReady = true;
+    m_wndTree->FillFromDesktop();
+    LayoutControls(m_body->width(), m_body->height());
+}
+
+void CFileBrowsDlg::LayoutControls(int cx, int cy)
+{
+    if (!m_bControlsReady || m_bInLayout || cx <= 0 || cy <= 0)
+        return;
+    m_bInLayout = true;
+    const int comboHeight = m_wndFilter->sizeHint().height();
+    const Layout l = ComputeLayout(cx, cy, comboHeight, m_wndPreview->height());
+    m_wndFilter->setGeometry(l.combo);
+    m_wndTree->setGeometry(l.tree);
+    m_wndSplitter->setGeometry(l.splitter);
+    m_wndLabel->setGeometry(l.label);
+    m_wndList->setGeometry(l.list);
+    m_wndPreview->setGeometry(l.group);
+    m_bInLayout = false;
+}
+
+void CFileBrowsDlg::MoveSplitter(int y)
+{
+    const QRect tree = m_wndTree->geometry();
+    const QRect list = m_wndList->geometry();
+    y = qBound(tree.top() + kSplitterMargin, y, list.bottom() - kSplitterMargin);
+    m_wndTree->setGeometry(QRect(tree.left(), tree.top(), tree.width(), y - 4 - tree.top()));
+    m_wndSplitter->setGeometry(QRect(tree.left(), y, tree.width(), 4));
+    m_wndLabel->setGeometry(QRect(tree.left(), y + 8, tree.width(), 16));
+    m_wndList->setGeometry(QRect(list.left(), y + 28, list.width(), list.bottom() + 1 - (y + 28)));
+}
+
+bool CFileBrowsDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize) {
+        LayoutControls(m_body->width(), m_body->height());
+    } else if (watched == m_wndSplitter) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int y = m_wndSplitter->mapToParent(mouse->position().toPoint()).y();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() == Qt::LeftButton && !IsBusy()) {
+                m_bSplitting = true;
+                m_splitLine->setGeometry(m_wndSplitter->x(), y, m_wndSplitter->width(), 2);
+                m_splitLine->show();
+            }
+            return true;
+        case QEvent::MouseMove:
+            if (m_bSplitting) {
+                const int bounded = qBound(m_wndTree->y() + kSplitterMargin, y,
+                                           m_wndList->geometry().bottom() - kSplitterMargin);
+                m_splitLine->move(m_wndSplitter->x(), bounded);
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (m_bSplitting) {
+                m_bSplitting = false;
+                m_splitLine->hide();
+                MoveSplitter(y);
+            }
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDockWidget::eventFilter(watched, event);
+}
+
+bool CFileBrowsDlg::IsBusy() const
+{
+    return m_bBusy || m_nIconDepth > 0;
+}
+
+void CFileBrowsDlg::SetListStyle(int style)
+{
+    if (style < 0 || style > 3 || !m_wndList)
+        return;
+    if (m_wndList->style() != style)
+        m_wndList->setStyle(style);
+    m_nListStyle = style;
+}
+
+void CFileBrowsDlg::Refresh()
+{
+    if (!m_bControlsReady)
+        return;
+    m_bBusy = true;
+    m_wndTree->Refresh();
+    m_bBusy = false;
+    RefreshFileList();
+}
+
+void CFileBrowsDlg::OnFolderSelected()
+{
+    ClearPreview();
+    RefreshFileList();
+}
+
+void CFileBrowsDlg::RefreshFileList()
+{
+    if (!m_bControlsReady || !m_wndTree->currentItem())
+        return;
+    m_bPreviewPending = false;
+    m_bBusy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString folder = m_wndTree->SelectedPath();
+    const bool volume = m_wndTree->SelectedIsVolume();
+    m_selectionIter.clear();
+    if (folder.isEmpty())
+        m_model->DeleteAllRows();
+    else
+        while (EnumFolderItems(folder, volume) == -2) {
+        }
+    m_bBusy = false;
+    QApplication::restoreOverrideCursor();
+}
+
+int CFileBrowsDlg::EnumFolderItems(const QString &folder, bool volume)
+{
+    if (m_model->Fill(folder, m_nTypeFilter))
+        return 0;
+    QString text;
+    if (volume) {
+        text = StringTable::text(1053);
+        text.replace(QStringLiteral("%c:\\"), folder);
+    } else {
+        text = StringTable::text(1054);
+    }
+    return AppServices::RetryCancelBox(text) == QMessageBox::Retry ? -2 : 0;
+}
+
+bool CFileBrowsDlg::isFileRow(int row) const
+{
+    const CListCtrlExtraInfo *info = m_model ? m_model->Row(row) : nullptr;
+    return info && info->GetKind() == CListCtrlExtraInfo::File;
+}
+
+QString CFileBrowsDlg::GetRowPath(int row) const
+{
+    return m_model ? m_model->GetRowPath(row) : QString();
+}
+
+QString CFileBrowsDlg::GetSelectedPath() const
+{
+    const QList<int> rows = m_wndList ? m_wndList->selectedRows() : QList<int>();
+    return rows.isEmpty() ? QString() : GetRowPath(rows.first());
+}
+
+QString CFileBrowsDlg::GetFirstSelectedPath()
+{
+    m_selectionIter = m_wndList ? m_wndList->selectedRows() : QList<int>();
+    m_nSelectionPos = 0;
+    return GetNextSelectedPath();
+}
+
+QString CFileBrowsDlg::GetNextSelectedPath()
+{
+    if (m_nSelectionPos >= m_selectionIter.size())
+        return QString();
+    return GetRowPath(m_selectionIter.at(m_nSelectionPos++));
+}
+
+int CFileBrowsDlg::GetFileType(const QString &path)
+{
+    return CMediaFileTypes::GetFileType(path);
+}
+
+int CFileBrowsDlg::GetExtensionIndex(const QString &path)
+{
+    return CMediaFileTypes::GetExtensionIndex(path);
+}
+
+QString CFileBrowsDlg::GetTypeText(const QString &path)
+{
+    return CMediaFileTypes::GetTypeText(path);
+}
+
+void CFileBrowsDlg::OnListSelectionChanged()
+{
+    const QList<int> rows = m_wndList->selectedRows();
+    if (rows.size() == 1) {
+        m_nPendingItem = rows.first();
+        m_bInserting = false;
+    } else {
+        m_nPendingItem = -1;
+        if (rows.size() > 1) {
+            // Several rows are only ever files: folders and volumes drop out of the selection.
+            QItemSelection drop;
+            for (int row : rows) {
+                if (!isFileRow(row))
+                    drop.select(m_model->index(row, 0), m_model->index(row, CFileListModel::ColumnCount - 1));
+            }
+            if (!drop.isEmpty())
+                m_wndList->selectionModel()->select(drop, QItemSelectionModel::Deselect);
+        }
+    }
+    m_dwLastChangeTick = Clock::instance()->nowMs();
+    m_bPreviewPending = true;
+}
+
+void CFileBrowsDlg::OnPreviewTimer()
+{
+    if (!m_bPreviewPending || IsBusy() || m_bListDragging)
+        return;
+    if (Clock::instance()->nowMs() - m_dwLastChangeTick <= kPreviewDelayMs)
+        return;
+    m_bPreviewPending = false;
+    if (!m_bInserting)
+        ShowPreviewOf(m_nPendingItem);
+}
+
+void CFileBrowsDlg::ShowPreviewOf(int row)
+{
+    if (!m_bControlsReady || IsBusy())
+        return;
+    ClearPreview();
+    if (row != -1 && isFileRow(row)) {
+        m_strPreviewPath = GetRowPath(row);
+        LoadPreview();
+    }
+}
+
+void CFileBrowsDlg::ClearPreview()
+{
+    m_strPreviewPath.clear();
+    if (m_wndPreview)
+        m_wndPreview->ClearPreview();
+}
+
+int CFileBrowsDlg::PreviewKind() const
+{
+    return m_wndPreview ? m_wndPreview->kind() : 0;
+}
+
+QRect CFileBrowsDlg::PreviewRect() const
+{
+    return m_wndPreview ? m_wndPreview->PreviewRect() : QRect();
+}
+
+void CFileBrowsDlg::LoadPreview()
+{
+    if (m_strPreviewPath.isEmpty())
+        return;
+    switch (GetFileType(m_strPreviewPath)) {
+    case CMediaFileTypes::Presentation: {
+        if (m_bListDragging)
+            return;
+        m_previewBitmap.Free();
+        // Slides are previewed through the capture; without it a presentation shows nothing.
+        if (!m_capture || !m_capture->CanConvertPresentation(m_strPreviewPath))
+            return;
+        ClearThumbnailFolder();
+        if (m_capture->ExportThumbnails(m_strPreviewPath, ThumbFolder()) == 1) {
+            m_strPreviewPath.clear();
+            return;
+        }
+        m_wndPreview->ShowSlidesFrame();
+        emit slideThumbnailsReady(ThumbFolder());
+        return;
+    }
+    case CMediaFileTypes::Mpeg:
+        // A movie is shown by its sign; the file itself is not opened.
+        m_previewBitmap.Free();
+        m_wndPreview->ShowMovie();
+        return;
+    default: {
+        m_previewBitmap.Free();
+        CKitFileInfo info;
+        const int result = m_previewBitmap.Load(m_strPreviewPath, 0, KitOrderBgr, &info,
+                                                CPreviewPane::kPictureBox);
+        if (result == KitSuccess) {
+            m_wndPreview->ShowPicture(m_previewBitmap.GetHandle()->image, QSize(info.width, info.height));
+        } else {
+            AppServices::CheckImageResult(result);
+        }
+        return;
+    }
+    }
+}
+
+void CFileBrowsDlg::ClearThumbnailFolder()
+{
+    const QString folder = ThumbFolder();
+    if (folder.isEmpty())
+        return;
+    QDir dir(folder);
+    if (!dir.exists())
+        dir.mkpath(QStringLiteral("."));
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
+        if (!entry.fileName().startsWith(u'.'))
+            QFile::remove(entry.filePath());
+    }
+}
+
+void CFileBrowsDlg::OnListDoubleClick(int row)
+{
+    const CListCtrlExtraInfo *info = m_model->Row(row);
+    if (!info)
+        return;
+    m_bInserting = true;
+    if (info->GetKind() != CListCtrlExtraInfo::File) {
+        const QString name = info->m_strText;
+        m_strPreviewPath.clear();
+        m_wndTree->SelectChildByName(name);
+        ClearPreview();
+        m_bInserting = false;
+        RefreshFileList();
+        return;
+    }
+    const QString path = info->GetPath();
+    if (CellInsertTarget *target = activeTarget ? activeTarget() : nullptr) {
+        if (target->CanInsertCell())
+            target->InsertFileAsCell(-1, path, true);
+        else
+            AppServices::WarningBoxId(1019);
+    }
+    m_bInserting = false;
+}
+
+void CFileBrowsDlg::OnPreviewDoubleClick(const QPoint &point)
+{
+    if (IsBusy())
+        return;
+    const int kind = PreviewKind();
+    if ((kind != CPreviewPane::Picture && kind != CPreviewPane::Movie) || m_strPreviewPath.isEmpty()
+        || !PreviewRect().contains(point))
+        return;
+    CellInsertTarget *target = activeTarget ? activeTarget() : nullptr;
+    if (!target)
+        return;
+    m_bInserting = true;
+    // The list refuses a 1000th cell by itself.
+    target->InsertFileAsCell(-1, m_strPreviewPath, true);
+    m_bInserting = false;
+}
+
+void CFileBrowsDlg::OnPreviewPress(const QPoint &point)
+{
+    if (IsBusy())
+        return;
+    if (PreviewRect().contains(point) && !m_strPreviewPath.isEmpty()
+        && PreviewKind() != CPreviewPane::Nothing)
+        runDrag(m_strPreviewPath);
+}
+
+QMimeData *CFileBrowsDlg::CreateDragData(const QString &path)
+{
+    return DragItems::MakeMimeData(DragItems::MakeBrowserFilePayload(path));
+}
+
+void CFileBrowsDlg::runDrag(const QString &path)
+{
+    auto *drag = new QDrag(this);
+    drag->setMimeData(CreateDragData(path));
+    if (dragRunner)
+        dragRunner(drag);
+    else
+        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    drag->deleteLater();
+}
+
+void CFileBrowsDlg::OnListBeginDrag(int row)
+{
+    if (!isFileRow(row))
+        return;
+    const QString path = GetSelectedPath();
+    if (path.isEmpty())
+        return;
+    // The preview waits while the drag runs, so a presentation is not converted meanwhile.
+    m_bListDragging = true;
+    runDrag(path);
+    m_bListDragging = false;
+}
+
+void CFileBrowsDlg::OnListContextMenu(const QPoint &globalPos, int row)
+{
+    if (!isFileRow(row))
+        return;
+    QMenu menu(m_wndList);
+    QMenu *properties = menu.addMenu(QStringLiteral("プロパティ"));
+    QAction *copy = properties->addAction(QStringLiteral("コピー"));
+    connect(copy, &QAction::triggered, this, &CFileBrowsDlg::OnListCopy);
+    properties->exec(globalPos);
+}
+
+void CFileBrowsDlg::OnListCopy()
+{
+    const int mark = m_wndList->selectionMark();
+    if (mark < 0 || !isFileRow(mark))
+        return;
+    const QString path = GetSelectedPath();
+    if (path.isEmpty())
+        return;
+    // Other programs get the plain path in the private format; the program pastes from the
+    // edit clipboard below.
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setMimeData(DragItems::MakeMimeData(DragItems::MakeGlobalText(path)));
+
+    CScenarioHeader header;
+    header.m_strScenarioFolder.clear();
+    header.m_strDataFolder = CScenarioUtil::GetFolder(path);
+    QList<CCellRecord> records;
+    bool tooMany = false;
+    for (QString next = GetFirstSelectedPath(); !next.isEmpty(); next = GetNextSelectedPath()) {
+        if (records.size() == kMaxCells) {
+            tooMany = true;
+            break;
+        }
+        CCellRecord record;
+        record.m_strFile = CScenarioUtil::GetFileName(next);
+        record.m_strThumb = record.m_strFile;
+        record.m_strShown = QStringLiteral("1");
+        record.m_strMode = QStringLiteral("AUTO");
+        record.m_strTime = QStringLiteral("0030");
+        record.SplitAnimation(QStringLiteral("NONE_NONE"));
+        records << record;
+    }
+    if (editClipboardSink)
+        editClipboardSink(header, records);
+    if (tooMany)
+        AppServices::WarningBoxId(1055);
+}
+
+void CFileBrowsDlg::OnFilterChanged(int index)
+{
+    if (index < 0)
+        return;
+    m_nTypeFilter = index;
+    ClearPreview();
+    RefreshFileList();
+}
+
+bool CFileBrowsDlg::onCommand(int id)
+{
+    switch (id) {
+    case CommandId::ViewFileBrowser:
+        setVisible(isHidden());
+        return true;
+    case CommandId::ViewLargeIcons:
+        SetListStyle(0);
+        return true;
+    case CommandId::ViewDetails:
+        SetListStyle(1);
+        return true;
+    case CommandId::ViewSmallIcons:
+        SetListStyle(2);
+        return true;
+    case CommandId::ViewList:
+        SetListStyle(3);
+        return true;
+    case CommandId::ViewRefresh:
+        Refresh();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CFileBrowsDlg::onUpdateCommand(int id, CommandState &state)
+{
+    const bool shown = !isHidden();
+    switch (id) {
+    case CommandId::ViewFileBrowser:
+        state.enabled = true;
+        state.checked = shown;
+        return true;
+    case CommandId::ViewLargeIcons:
+    case CommandId::ViewDetails:
+    case CommandId::ViewSmallIcons:
+    case CommandId::ViewList: {
+        static const QHash<int, int> styles = {{CommandId::ViewLargeIcons, 0},
+                                               {CommandId::ViewDetails, 1},
+                                               {CommandId::ViewSmallIcons, 2},
+                                               {CommandId::ViewList, 3}};
+        state.enabled = shown;
+        state.checked = m_nListStyle == styles.value(id);
+        return true;
+    }
+    case CommandId::ViewRefresh:
+        state.enabled = shown;
+        return true;
+    default:
+        return false;
+    }
+}

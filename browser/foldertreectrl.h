@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTreeWidget>
+
+#include <functional>
+
+class QTimer;
+
+// The folder tree of the file browser: the user's home and the mounted volumes at the top,
+// folders only below them. A folder's children are listed each time it is expanded, links
+// to folders are not followed (a link that loops back cannot grow the tree), and the bar
+// hears about a new selection only once it has stayed put for 500 ms.
+class CFolderTreeCtrl : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    struct Root
+    {
+        QString path;
+        QString text;
+        bool volume = false;
+    };
+    static constexpr int kSelectDelayMs = 500;
+
+    explicit CFolderTreeCtrl(QWidget *parent = nullptr);
+
+    // The home folder and the volumes a user can browse (not the system's virtual ones).
+    static QList<Root> DefaultRoots();
+    // Empties the tree, builds it from `roots`, selects and expands the first root.
+    void FillFromDesktop(const QList<Root> &roots = DefaultRoots());
+    // Lists the expanded folders again, keeping what is expanded and selected where it still
+    // exists.
+    void Refresh();
+    // Lists the selected folder's children again, then expands and selects the child named
+    // exactly `name`; false when there is none.
+    bool SelectChildByName(const QString &name);
+
+    QString GetItemPath(const QTreeWidgetItem *item) const;
+    bool IsVolumeItem(const QTreeWidgetItem *item) const;
+    QString SelectedPath() const { return GetItemPath(currentItem()); }
+    bool SelectedIsVolume() const { return IsVolumeItem(currentItem()); }
+    QTreeWidgetItem *FindItemByPath(const QString &path) const;
+
+    void KillSelectTimer();
+    // The selection timer's tick (500 ms): reports a selection that has settled.
+    void OnSelectTimer();
+    bool IsSelectPending() const { return m_bSelectPending; }
+
+    // Asked before a selection is noted or reported; the bar answers its busy flag.
+    std::function<bool()> isBusy;
+
+signals:
+    void folderSelected();
+
+private:
+    void onItemExpanded(QTreeWidgetItem *item);
+    void onItemCollapsed(QTreeWidgetItem *item);
+    void onCurrentItemChanged();
+    QTreeWidgetItem *makeItem(const QString &path, const QString &text, bool volume);
+    void listChildren(QTreeWidgetItem *item);
+    void resetChildren(QTreeWidgetItem *item);
+    void restoreExpanded(QTreeWidgetItem *item, const QStringList &expanded);
+    bool busy() const { return isBusy && isBusy(); }
+
+    QList<Root> m_roots;
+    bool m_bFirstFill = true;
+    QTimer *m_selectTimer = nullptr;
+    qint64 m_selectTick = 0;
+    bool m_bSelectPending = false;
+};
