@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "deliverycommands.h"
 #include "documentmanager.h"
 #include "menuresource.h"
 #include "myview.h"
@@ -312,6 +313,8 @@ bool CMainFrame::onUpdateCommand(int id, CommandState &state)
     case CommandId::FileOpen:
     case CommandId::AppExit:
     case CommandId::Help:
+    case CommandId::ScenarioDelete:
+    case CommandId::AutorunEdit:
         return true;
     case CommandId::ViewToolBar:
         state.checked = m_wndToolBar && m_wndToolBar->isVisible();
@@ -355,6 +358,13 @@ bool CMainFrame::onCommand(int id)
         return true;
     case CommandId::Help:
         OnHelp();
+        return true;
+    case CommandId::ScenarioDelete:
+        // Owned by the main window, as any dialog without a window of its own.
+        DeliveryCommands::deleteScenarios(this);
+        return true;
+    case CommandId::AutorunEdit:
+        DeliveryCommands::editAutorun(this, QString());
         return true;
     case CommandId::ViewToolBar:
         m_wndToolBar->setVisible(!m_wndToolBar->isVisible());

@@ -122,43 +122,50 @@ void TestMainFrame::menusFollowOpenScenarios()
 
 void TestMainFrame::commandEnabling_data()
 {
+    // With a scenario open, -1 leaves the state to the scenario's cell list.
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("withoutScenario");
-    QTest::addColumn<bool>("withScenario");
-    QTest::newRow("new scenario (File menu, open scenario)") << 32777 << true << true;
-    QTest::newRow("new scenario (empty frame, Ctrl+N)") << 32778 << true << true;
-    QTest::newRow("open") << 57601 << true << true;
-    QTest::newRow("close") << 57602 << false << true;
-    QTest::newRow("printer set-up") << 57606 << true << true;
-    QTest::newRow("exit") << 57665 << true << true;
-    QTest::newRow("about") << 57664 << true << true;
-    QTest::newRow("help") << 32786 << true << true;
-    QTest::newRow("toolbar switch") << 59392 << true << true;
-    QTest::newRow("cascade") << 57650 << false << true;
-    QTest::newRow("next pane") << 57680 << false << true;
-    QTest::newRow("substitute: cut") << 32821 << true << true;
-    QTest::newRow("substitute: random") << 32881 << true << true;
-    QTest::newRow("empty recent-file list") << 57616 << false << false;
-    // Commands of windows that are not part of this build stay greyed.
-    QTest::newRow("save (cell list)") << 57603 << false << false;
-    QTest::newRow("paste (cell list)") << 32792 << false << false;
-    QTest::newRow("transfer") << 32773 << false << false;
-    QTest::newRow("scenario delete") << 32771 << false << false;
-    QTest::newRow("autorun edit") << 32772 << false << false;
-    QTest::newRow("file browser") << 32774 << false << false;
-    QTest::newRow("large icons") << 59409 << false << false;
+    QTest::addColumn<int>("withScenario");
+    QTest::newRow("new scenario (File menu, open scenario)") << 32777 << true << 1;
+    QTest::newRow("new scenario (empty frame, Ctrl+N)") << 32778 << true << 1;
+    QTest::newRow("open") << 57601 << true << 1;
+    QTest::newRow("close") << 57602 << false << 1;
+    QTest::newRow("printer set-up") << 57606 << true << 1;
+    QTest::newRow("exit") << 57665 << true << 1;
+    QTest::newRow("about") << 57664 << true << 1;
+    QTest::newRow("help") << 32786 << true << 1;
+    QTest::newRow("toolbar switch") << 59392 << true << 1;
+    QTest::newRow("cascade") << 57650 << false << 1;
+    QTest::newRow("next pane") << 57680 << false << 1;
+    QTest::newRow("scenario delete") << 32771 << true << 1;
+    QTest::newRow("autorun edit") << 32772 << true << 1;
+    QTest::newRow("substitute: cut") << 32821 << true << 1;
+    QTest::newRow("substitute: random") << 32881 << true << 1;
+    QTest::newRow("empty recent-file list") << 57616 << false << 0;
+    // Scenario commands have nobody to answer them while no scenario is open.
+    QTest::newRow("save") << 57603 << false << -1;
+    QTest::newRow("paste") << 32792 << false << -1;
+    QTest::newRow("undo") << 57643 << false << -1;
+    QTest::newRow("transfer") << 32773 << false << -1;
+    QTest::newRow("preview") << 32783 << false << -1;
+    // The file browser is not part of this window yet.
+    QTest::newRow("file browser") << 32774 << false << 0;
+    QTest::newRow("large icons") << 59409 << false << 0;
+    QTest::newRow("refresh") << 32788 << false << 0;
 }
 
 void TestMainFrame::commandEnabling()
 {
     QFETCH(int, id);
+    QFETCH(int, withScenario);
     QAction *action = frame()->commands()->action(id);
     QVERIFY2(action, "every command of the menus and the toolbar has an action");
     frame()->updateMenus();
     QTEST(action->isEnabled(), "withoutScenario");
     QVERIFY(makeScenario(QStringLiteral("DEMO")));
     frame()->updateMenus();
-    QTEST(action->isEnabled(), "withScenario");
+    if (withScenario >= 0)
+        QCOMPARE(action->isEnabled(), withScenario == 1);
 }
 
 void TestMainFrame::keysReachTheirCommands_data()
