@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -202,6 +203,22 @@ void CMainFrame::setFileBrowser(QWidget *browser, std::function<bool()> busy)
 {
     m_wndFileBrowser = browser;
     m_fileBrowserBusy = std::move(busy);
+    if (!m_browserDock) {
+        m_browserDock = new QDockWidget(StringTable::text(1063), this);
+        m_browserDock->setObjectName(QStringLiteral("fileBrowser"));
+        m_browserDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+        m_browserDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        addDockWidget(Qt::LeftDockWidgetArea, m_browserDock);
+        connect(m_browserDock, &QDockWidget::visibilityChanged, this, &CMainFrame::requestUpdate);
+    }
+    m_browserDock->setWidget(browser);
+    m_browserDock->show();
+    requestUpdate();
+}
+
+void CMainFrame::setPresentationCheck(std::function<bool(const QString &)> check)
+{
+    m_presentationCheck = std::move(check);
 }
 
 QList<CChildFrame *> CMainFrame::childFrames() const
@@ -246,6 +263,10 @@ QList<CommandTarget *> CMainFrame::commandChain() const
         chain << child;
     }
     chain << const_cast<CMainFrame *>(this);
+    // The bar's own commands only while it can be seen.
+    if (m_browserDock && !m_browserDock->isHidden())
+        if (auto *browser = dynamic_cast<CommandTarget *>(m_wndFileBrowser.data()))
+            chain << browser;
     if (CQVX2App *app = CQVX2App::instance())
         chain << app;
     return chain;
@@ -322,6 +343,11 @@ bool CMainFrame::onUpdateCommand(int id, CommandState &state)
     case CommandId::ViewStatusBar:
         state.checked = statusBar()->isVisible();
         return true;
+    case CommandId::ViewFileBrowser:
+        if (!m_browserDock)
+            break;
+        state.checked = !m_browserDock->isHidden();
+        return true;
     case CommandId::WindowCascade:
     case CommandId::WindowTile:
     case CommandId::WindowArrange:
@@ -372,6 +398,11 @@ bool CMainFrame::onCommand(int id)
     case CommandId::ViewStatusBar:
         statusBar()->setVisible(!statusBar()->isVisible());
         return true;
+    case CommandId::ViewFileBrowser:
+        if (!m_browserDock)
+            return false;
+        m_browserDock->setVisible(m_browserDock->isHidden());
+        return true;
     case CommandId::WindowCascade:
         m_mdiArea->cascadeSubWindows();
         return true;
@@ -416,10 +447,9 @@ void CMainFrame::AddToRecentFiles(const QString &path)
     }
 }
 
-bool CMainFrame::CanConvertPresentation(const QString &)
+bool CMainFrame::CanConvertPresentation(const QString &path)
 {
-    // Presentations are converted by the capture libraries, which this build does not call.
-    return false;
+    return m_presentationCheck && m_presentationCheck(path);
 }
 
 void CMainFrame::WriteSubstituteAnimation(quint32 entryEffect)

@@ -17,6 +17,7 @@ class CQVX2Doc;
 class CQVX2View;
 class CScenarioPropDlg;
 class DocumentManager;
+class QDockWidget;
 class QMdiArea;
 class QMenu;
 class QTimer;
@@ -69,10 +70,15 @@ public:
     QList<CChildFrame *> childFrames() const;
     CChildFrame *activeChildFrame() const;
     CQVX2View *GetActiveCellView() const;
-    // The file browser bar, null until it exists; while `busy` answers true the window
-    // refuses to close.
+    // The file browser bar, null until one is installed. The bar docks at the left edge (or
+    // the right) and the View menu shows and hides it. A bar that is also a CommandTarget
+    // answers its own commands (list styles, refresh) while it is shown; while `busy`
+    // answers true the window refuses to close.
     QWidget *GetFileBrowser() const { return m_wndFileBrowser; }
     void setFileBrowser(QWidget *browser, std::function<bool()> busy);
+    // Whether a presentation can be converted here (showing the reason when not); without
+    // a check installed no presentation is converted.
+    void setPresentationCheck(std::function<bool(const QString &)> check);
 
     // True while the menu for an open scenario is shown.
     bool showsScenarioMenu() const { return m_menuShown == 129; }
@@ -141,5 +147,7 @@ private:
     int m_menuShown = 0;
     QTimer *m_updateTimer = nullptr;
     QPointer<QWidget> m_wndFileBrowser;
+    QDockWidget *m_browserDock = nullptr;
     std::function<bool()> m_fileBrowserBusy;
+    std::function<bool(const QString &)> m_presentationCheck;
 };

@@ -45,6 +45,7 @@ private slots:
     void openCommand();
     void newScenarioOfAnOpenOneActivatesIt();
     void closingTheSourceEmptiesTheClipboard();
+    void fileBrowserBar();
 
 private:
     CMainFrame *frame() const { return m_app->mainFrame(); }
@@ -372,6 +373,52 @@ void TestMainFrame::closingTheSourceEmptiesTheClipboard()
     QVERIFY(child->close());
     QCOMPARE(m_boxes->ids(), QList<int>{61699});
     QCOMPARE(frame()->m_nClipCount, 0);
+}
+
+namespace {
+// A file browser bar that answers its list styles and refresh, and can be busy.
+class FakeBrowser : public QWidget, public CommandTarget
+{
+public:
+    int style = 0;
+    bool busy = false;
+    bool onCommand(int id) override { return id == 32788 || (id >= 59408 && id <= 59411); }
+    bool onUpdateCommand(int id, CommandState &state) override
+    {
+        static const QHash<int, int> styles{{59409, 0}, {59408, 2}, {59410, 3}, {59411, 1}};
+        if (id != 32788 && !styles.contains(id))
+            return false;
+        state.enabled = true;
+        state.checked = styles.value(id, -1) == style;
+        return true;
+    }
+};
+} // namespace
+
+void TestMainFrame::fileBrowserBar()
+{
+    auto *browser = new FakeBrowser;
+    frame()->setFileBrowser(browser, [browser] { return browser->busy; });
+    frame()->updateMenus();
+    CommandTable *commands = frame()->commands();
+    QVERIFY(commands->action(32774)->isEnabled() && commands->action(32774)->isChecked());
+    QVERIFY(commands->action(59409)->isEnabled() && commands->action(59409)->isChecked());
+    QVERIFY(commands->action(32788)->isEnabled());
+
+    // Hidden from the View menu, the bar's commands grey out; shown again they come back.
+    QVERIFY(commands->execute(32774));
+    frame()->updateMenus();
+    QVERIFY(!commands->action(32774)->isChecked());
+    QVERIFY(!commands->action(59409)->isEnabled() && !commands->action(32788)->isEnabled());
+    QVERIFY(commands->execute(32774));
+    frame()->updateMenus();
+    QVERIFY(commands->action(59409)->isEnabled() && commands->action(59409)->isChecked());
+
+    // While the bar fills its list the window does not close.
+    browser->busy = true;
+    QVERIFY(!frame()->close());
+    QVERIFY(frame()->isVisible());
+    browser->busy = false;
 }
 
 QVX_TEST_MAIN(TestMainFrame)
