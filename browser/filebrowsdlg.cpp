@@ -188,7 +188,9 @@ bool CFileBrowsDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_body && event->type() == QEvent::Resize) {
         LayoutControls(m_body->width(), m_body->height());
-    } else if (watched == m_wndSplitter) {
+    } else if (watched == m_wndSplitter
+               && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+                   || event->type() == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const int y = m_wndSplitter->mapToParent(mouse->position().toPoint()).y();
         switch (event->type()) {
@@ -273,14 +275,14 @@ int CFileBrowsDlg::EnumFolderItems(const QString &folder, bool volume)
 {
     if (m_model->Fill(folder, m_nTypeFilter))
         return 0;
-    QString text;
-    if (volume) {
-        text = StringTable::text(1053);
+    // A volume names itself where the message has its drive letter.
+    const int id = volume ? 1053 : 1054;
+    QString text = StringTable::text(id);
+    if (volume)
         text.replace(QStringLiteral("%c:\\"), folder);
-    } else {
-        text = StringTable::text(1054);
-    }
-    return AppServices::RetryCancelBox(text) == QMessageBox::Retry ? -2 : 0;
+    const auto answer = AppServices::Ask(text, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Critical,
+                                         QMessageBox::NoButton, id);
+    return answer == QMessageBox::Retry ? -2 : 0;
 }
 
 bool CFileBrowsDlg::isFileRow(int row) const

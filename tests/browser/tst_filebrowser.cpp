@@ -1,0 +1,505 @@
+// The file browser bar: layout, the folder tree, the debounced preview, and the ways files
+// reach a scenario (double-click, drag, Copy).
+
+#include "cellinserttarget.h"
+#include "commandids.h"
+#include "dragitems.h"
+#include "filebrowsdlg.h"
+#include "filelistctrl.h"
+#include "filelistmodel.h"
+#include "foldertreectrl.h"
+#include "previewpane.h"
+#include "testutils.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDrag>
+#include <QImage>
+#include <QMimeData>
+#include <QtTest>
+
+namespace {
+
+class FakeTarget : public CellInsertTarget
+{
+public:
+    int rows = 0;
+    QStringList inserted;
+    bool CanInsertCell() const override { return rows < 999; }
+    int InsertFileAsCell(int row, const QString &path, bool undoable) override
+    {
+        if (rows >= 999 || row != -1 || !undoable)
+            return -1;
+        inserted << path;
+        return rows++;
+    }
+    int GetJpegGrade() const override { return 20; }
+    int GetAspect() const override { return 0; }
+};
+
+QString writePicture(const testutils::Sandbox &box, const QString &name, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = box.filePath(name);
+    image.save(path, name.endsWith(QStringLiteral(".bmp")) ? "BMP" : "JPEG");
+    return path;
+}
+
+} // namespace
+
+class TestFileBrowser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layoutFormulas_data();
+    void layoutFormulas();
+    void treeReportsSettledSelection();
+    void treeFollowsTheDisk();
+    void previewWaitsForTheListToSettle();
+    void severalRowsDropFolders();
+    void previewKinds_data();
+    void previewKinds();
+    void doubleClickInsertsOrRefuses();
+    void doubleClickOnFolderNavigates();
+    void copyFillsTheEditClipboard();
+    void copyOfAFolderDoesNothing();
+    void dragsOfferTheFirstSelectedPath();
+    void previewDragKeepsThePreviewedFile();
+    void filterChangeRelists();
+    void listingFailureAsksToRetry();
+    void commandsFollowTheBar();
+
+private:
+    // A bar showing `folder` in its list.
+    std::unique_ptr<CFileBrowsDlg> makeBar(const QString &folder);
+    int rowOf(CFileBrowsDlg &bar, const QString &name);
+};
+
+std::unique_ptr<CFileBrowsDlg> TestFileBrowser::makeBar(const QString &folder)
+{
+    auto bar = std::make_unique<CFileBrowsDlg>();
+    bar->resize(240, 700);
+    bar->InitControls();
+    bar->tree()->FillFromDesktop({{folder, QStringLiteral("box"), false}});
+    bar->RefreshFileList();
+    return bar;
+}
+
+int TestFileBrowser::rowOf(CFileBrowsDlg &bar, const QString &name)
+{
+    for (int row = 0; row < bar.listModel()->rowCount(); ++row) {
+        if (bar.listModel()->Row(row)->m_strText == name)
+            return row;
+    }
+    return -1;
+}
+
+void TestFileBrowser::layoutFormulas_data()
+{
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<int>("treeHeight");
+    QTest::addColumn<int>("listHeight");
+    QTest::newRow("600 high") << 600 << 220 << 147;
+    QTest::newRow("400 high") << 400 << 100 << 67;
+}
+
+void TestFileBrowser::layoutFormulas()
+{
+    QFETCH(int, cy);
+    QFETCH(int, treeHeight);
+    QFETCH(int, listHeight);
+    const CFileBrowsDlg::Layout l = CFileBrowsDlg::ComputeLayout(240, cy, 20, 160);
+    QCOMPARE(l.combo, QRect(4, 8, 228, 20));
+    QCOMPARE(l.tree.top(), 32);
+    QCOMPARE(l.tree.height(), treeHeight);
+    QCOMPARE(l.splitter.top(), l.tree.top() + treeHeight + 4);
+    QCOMPARE(l.label.top(), l.splitter.top() + 8);
+    QCOMPARE(l.list.top(), l.label.top() + 20);
+    QCOMPARE(l.list.height(), listHeight);
+    QCOMPARE(l.group.top(), l.list.top() + listHeight + 4);
+    QCOMPARE(l.slides, QRect(12, l.group.top() + 12, 216, 134));
+
+    QCOMPARE(CFileBrowsDlg::DockedHeight(300), 400);
+    QCOMPARE(CFileBrowsDlg::DockedHeight(400), 400);
+    QCOMPARE(CFileBrowsDlg::DockedHeight(401), 361);
+}
+
+void TestFileBrowser::treeReportsSettledSelection()
+{
+    testutils::FakeClock clock;
+    testutils::Sandbox box;
+    box.mkdir(QStringLiteral("a/deep"));
+    box.mkdir(QStringLiteral("b"));
+    box.mkdir(QStringLiteral("c"));
+    CFolderTreeCtrl tree;
+    QSignalSpy reports(&tree, &CFolderTreeCtrl::folderSelected);
+    tree.FillFromDesktop({{box.path(), QStringLiteral("box"), false}});
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    QVERIFY(root->isExpanded());
+    QCOMPARE(root->childCount(), 3);
+    QVERIFY(root->child(0)->childCount() > 0); // "a" has a button
+    QCOMPARE(root->child(1)->childCount(), 0); // "b" has none
+
+    // Moving every 400 ms reports nothing; 500 ms of rest reports the last folder once.
+    for (int i = 0; i < 3; ++i) {
+        tree.setCurrentItem(root->child(i));
+        clock.advance(400);
+        tree.OnSelectTimer();
+    }
+    QCOMPARE(reports.count(), 0);
+    clock.advance(101);
+    tree.OnSelectTimer();
+    tree.OnSelectTimer();
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(tree.SelectedPath(), box.filePath(QStringLiteral("c")));
+
+    // Nothing is noted while the bar is busy.
+    tree.isBusy = [] { return true; };
+    tree.setCurrentItem(root->child(0));
+    clock.advance(1000);
+    tree.OnSelectTimer();
+    QCOMPARE(reports.count(), 1);
+}
+
+void TestFileBrowser::treeFollowsTheDisk()
+{
+    testutils::Sandbox box;
+    box.mkdir(QStringLiteral("Photos"));
+    box.mkdir(QStringLiteral("photos"));
+    QVERIFY(QFile::link(box.path(), box.filePath(QStringLiteral("loop"))));
+    CFolderTreeCtrl tree;
+    tree.FillFromDesktop({{box.path(), QStringLiteral("box"), false}});
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    // The link back to the root is not a folder of the tree.
+    QCOMPARE(root->childCount(), 2);
+
+    // Names are told apart by letter case.
+    QVERIFY(tree.SelectChildByName(QStringLiteral("photos")));
+    QCOMPARE(tree.SelectedPath(), box.filePath(QStringLiteral("photos")));
+    tree.setCurrentItem(tree.topLevelItem(0));
+    QVERIFY(!tree.SelectChildByName(QStringLiteral("PHOTOS")));
+
+    // A folder made meanwhile shows after collapsing and opening again, and after a refresh.
+    box.mkdir(QStringLiteral("new"));
+    root->setExpanded(false);
+    root->setExpanded(true);
+    QCOMPARE(tree.topLevelItem(0)->childCount(), 3);
+    tree.SelectChildByName(QStringLiteral("Photos"));
+    box.mkdir(QStringLiteral("Photos/2024"));
+    tree.Refresh();
+    QCOMPARE(tree.SelectedPath(), box.filePath(QStringLiteral("Photos")));
+    QCOMPARE(tree.currentItem()->childCount(), 1);
+    QVERIFY(tree.currentItem()->isExpanded());
+    // A selected folder that went away leaves the selection on the folder above it.
+    QVERIFY(QDir(box.filePath(QStringLiteral("Photos"))).removeRecursively());
+    tree.Refresh();
+    QCOMPARE(tree.SelectedPath(), box.path());
+}
+
+void TestFileBrowser::previewWaitsForTheListToSettle()
+{
+    testutils::FakeClock clock;
+    testutils::Sandbox box;
+    writePicture(box, QStringLiteral("a.jpg"), QSize(640, 480));
+    writePicture(box, QStringLiteral("b.jpg"), QSize(100, 400));
+    auto bar = makeBar(box.path());
+    const int a = rowOf(*bar, QStringLiteral("a.jpg"));
+    const int b = rowOf(*bar, QStringLiteral("b.jpg"));
+
+    for (int i = 0; i < 4; ++i) {
+        bar->list()->selectRow(i % 2 ? b : a);
+        clock.advance(400);
+        bar->OnPreviewTimer();
+        QCOMPARE(bar->PreviewKind(), 0);
+    }
+    clock.advance(101);
+    bar->OnPreviewTimer();
+    QCOMPARE(bar->PreviewKind(), int(CPreviewPane::Picture));
+    QCOMPARE(bar->PreviewPath(), box.filePath(QStringLiteral("b.jpg")));
+    QCOMPARE(bar->PreviewRect().size(), QSize(31, 124));
+
+    // A busy bar and a running drag hold the preview back.
+    bar->list()->selectRow(a);
+    bar->SetBusy(true);
+    clock.advance(600);
+    bar->OnPreviewTimer();
+    QCOMPARE(bar->PreviewPath(), box.filePath(QStringLiteral("b.jpg")));
+    bar->SetBusy(false);
+    bar->OnPreviewTimer();
+    QCOMPARE(bar->PreviewPath(), box.filePath(QStringLiteral("a.jpg")));
+    QCOMPARE(bar->PreviewRect().size(), QSize(165, 124));
+}
+
+void TestFileBrowser::severalRowsDropFolders()
+{
+    testutils::FakeClock clock;
+    testutils::Sandbox box;
+    box.mkdir(QStringLiteral("sub"));
+    writePicture(box, QStringLiteral("a.jpg"), QSize(8, 8));
+    writePicture(box, QStringLiteral("b.jpg"), QSize(8, 8));
+    auto bar = makeBar(box.path());
+    bar->list()->selectRow(rowOf(*bar, QStringLiteral("a.jpg")));
+    clock.advance(600);
+    bar->OnPreviewTimer();
+    QCOMPARE(bar->PreviewKind(), int(CPreviewPane::Picture));
+
+    bar->list()->selectRow(rowOf(*bar, QStringLiteral("sub")), true);
+    bar->list()->selectRow(rowOf(*bar, QStringLiteral("b.jpg")), true);
+    QCOMPARE(bar->list()->selectedRows(),
+             QList<int>({rowOf(*bar, QStringLiteral("a.jpg")), rowOf(*bar, QStringLiteral("b.jpg"))}));
+    QCOMPARE(bar->PendingItem(), -1);
+    clock.advance(600);
+    bar->OnPreviewTimer();
+    QCOMPARE(bar->PreviewKind(), 0);
+    QVERIFY(bar->PreviewPath().isEmpty());
+}
+
+void TestFileBrowser::previewKinds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("rect");
+    QTest::addColumn<QList<int>>("messages");
+    // The movie is not opened: even a file that is no movie at all shows the movie sign.
+    QTest::newRow("movie") << "m.mpg" << QByteArray("not a movie") << 3 << QSize(160, 120) << QList<int>();
+    QTest::newRow("damaged picture") << "bad.jpg" << QByteArray("\xff\xd8garbage") << 0 << QSize() << QList<int>{1037};
+    QTest::newRow("presentation without the capture") << "p.ppt" << QByteArray("x") << 0 << QSize() << QList<int>();
+}
+
+void TestFileBrowser::previewKinds()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, kind);
+    QFETCH(QSize, rect);
+    QFETCH(QList<int>, messages);
+    testutils::RecordingMessageBoxes boxes;
+    testutils::Sandbox box;
+    box.write(name, content);
+    auto bar = makeBar(box.path());
+    bar->ShowPreviewOf(rowOf(*bar, name));
+    QCOMPARE(bar->PreviewKind(), kind);
+    if (rect.isValid())
+        QCOMPARE(bar->PreviewRect(), QRect(QPoint(16, 16), rect));
+    QCOMPARE(boxes.ids(), messages);
+}
+
+void TestFileBrowser::doubleClickInsertsOrRefuses()
+{
+    testutils::RecordingMessageBoxes boxes;
+    testutils::Sandbox box;
+    const QString picture = writePicture(box, QStringLiteral("a.jpg"), QSize(8, 8));
+    auto bar = makeBar(box.path());
+    const int row = rowOf(*bar, QStringLiteral("a.jpg"));
+
+    // Without an open scenario nothing happens.
+    bar->OnListDoubleClick(row);
+    QVERIFY(boxes.ids().isEmpty());
+
+    FakeTarget target;
+    bar->activeTarget = [&target] { return &target; };
+    bar->OnListDoubleClick(row);
+    QCOMPARE(target.inserted, QStringList({picture}));
+
+    target.rows = 999;
+    bar->OnListDoubleClick(row);
+    QCOMPARE(target.inserted.size(), 1);
+    QCOMPARE(boxes.ids(), QList<int>({1019}));
+
+    // The preview's double-click inserts the previewed file, inside the preview only.
+    target.rows = 5;
+    bar->ShowPreviewOf(row);
+    bar->OnPreviewDoubleClick(QPoint(1, 1));
+    QCOMPARE(target.inserted.size(), 1);
+    bar->OnPreviewDoubleClick(QPoint(20, 20));
+    QCOMPARE(target.inserted, QStringList({picture, picture}));
+}
+
+void TestFileBrowser::doubleClickOnFolderNavigates()
+{
+    testutils::Sandbox box;
+    box.mkdir(QStringLiteral("sub"));
+    box.write(QStringLiteral("sub/inner.mpg"), "x");
+    auto bar = makeBar(box.path());
+    bar->OnListDoubleClick(rowOf(*bar, QStringLiteral("sub")));
+    // The list is refilled at once, without waiting for the tree's own report.
+    QCOMPARE(bar->tree()->SelectedPath(), box.filePath(QStringLiteral("sub")));
+    QCOMPARE(bar->listModel()->rowCount(), 1);
+    QCOMPARE(bar->GetRowPath(0), box.filePath(QStringLiteral("sub/inner.mpg")));
+}
+
+void TestFileBrowser::copyFillsTheEditClipboard()
+{
+    testutils::Sandbox box;
+    for (const char *name : {"a.jpg", "b.bmp", "c.mpg"})
+        box.write(QString::fromLatin1(name), "x");
+    auto bar = makeBar(box.path());
+    CScenarioHeader header;
+    QList<CCellRecord> records;
+    int calls = 0;
+    bar->editClipboardSink = [&](const CScenarioHeader &h, const QList<CCellRecord> &r) {
+        header = h;
+        records = r;
+        ++calls;
+    };
+    for (int row = 0; row < 3; ++row)
+        bar->list()->selectRow(row, row > 0);
+    bar->OnListCopy();
+    QCOMPARE(calls, 1);
+    QCOMPARE(header.m_strDataFolder, box.path());
+    QVERIFY(header.m_strScenarioFolder.isEmpty());
+    QCOMPARE(records.size(), 3);
+    QStringList files;
+    for (const CCellRecord &r : records) {
+        files << r.m_strFile;
+        QCOMPARE(r.m_strThumb, r.m_strFile);
+        QCOMPARE(r.m_strShown, QStringLiteral("1"));
+        QCOMPARE(r.m_strMode, QStringLiteral("AUTO"));
+        QCOMPARE(r.m_strTime, QStringLiteral("0030"));
+        QCOMPARE(r.m_strEffect, QStringLiteral("NONE"));
+        QCOMPARE(r.m_strDirection, QStringLiteral("NONE"));
+    }
+    QCOMPARE(files, QStringList({"b.bmp", "a.jpg", "c.mpg"}));
+    // Other programs get the first path, without a marker, in the private format only.
+    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(clip);
+    QCOMPARE(clip->data(QLatin1String(DragItems::kMimeType)),
+             QFile::encodeName(box.filePath(QStringLiteral("b.bmp"))) + QByteArray(1, '\0'));
+    QVERIFY(!clip->hasText());
+}
+
+void TestFileBrowser::copyOfAFolderDoesNothing()
+{
+    testutils::Sandbox box;
+    box.mkdir(QStringLiteral("sub"));
+    auto bar = makeBar(box.path());
+    int calls = 0;
+    bar->editClipboardSink = [&](const CScenarioHeader &, const QList<CCellRecord> &) { ++calls; };
+    bar->list()->selectRow(0);
+    bar->OnListCopy();
+    QCOMPARE(calls, 0);
+}
+
+void TestFileBrowser::dragsOfferTheFirstSelectedPath()
+{
+    testutils::Sandbox box;
+    box.mkdir(QStringLiteral("sub"));
+    box.write(QStringLiteral("a.jpg"), "x");
+    box.write(QStringLiteral("b.jpg"), "x");
+    auto bar = makeBar(box.path());
+    QList<QByteArray> payloads;
+    QList<bool> dragging;
+    bar->dragRunner = [&](QDrag *drag) {
+        payloads << DragItems::PayloadOf(drag->mimeData());
+        dragging << bar->IsListDragging();
+        return Qt::CopyAction;
+    };
+    bar->list()->selectRow(rowOf(*bar, QStringLiteral("sub")));
+    bar->OnListBeginDrag(rowOf(*bar, QStringLiteral("sub")));
+    QVERIFY(payloads.isEmpty());
+
+    bar->list()->selectRow(rowOf(*bar, QStringLiteral("a.jpg")));
+    bar->list()->selectRow(rowOf(*bar, QStringLiteral("b.jpg")), true);
+    bar->OnListBeginDrag(rowOf(*bar, QStringLiteral("b.jpg")));
+    QCOMPARE(payloads, QList<QByteArray>({DragItems::MakeBrowserFilePayload(box.filePath(QStringLiteral("a.jpg")))}));
+    QCOMPARE(dragging, QList<bool>({true}));
+    QVERIFY(!bar->IsListDragging());
+    // The drop reads every selected file, in list order.
+    QCOMPARE(bar->GetFirstSelectedPath(), box.filePath(QStringLiteral("a.jpg")));
+    QCOMPARE(bar->GetNextSelectedPath(), box.filePath(QStringLiteral("b.jpg")));
+    QVERIFY(bar->GetNextSelectedPath().isEmpty());
+}
+
+void TestFileBrowser::previewDragKeepsThePreviewedFile()
+{
+    testutils::Sandbox box;
+    writePicture(box, QStringLiteral("a.jpg"), QSize(40, 30));
+    writePicture(box, QStringLiteral("b.jpg"), QSize(40, 30));
+    auto bar = makeBar(box.path());
+    QList<QByteArray> payloads;
+    bar->dragRunner = [&](QDrag *drag) {
+        payloads << DragItems::PayloadOf(drag->mimeData());
+        return Qt::IgnoreAction;
+    };
+    bar->OnPreviewPress(QPoint(20, 20)); // nothing previewed yet
+    QVERIFY(payloads.isEmpty());
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("a.jpg")));
+    bar->list()->selectRow(rowOf(*bar, QStringLiteral("b.jpg")));
+    bar->OnPreviewPress(QPoint(300, 300)); // outside the picture
+    bar->OnPreviewPress(QPoint(20, 20));
+    QCOMPARE(payloads, QList<QByteArray>({DragItems::MakeBrowserFilePayload(box.filePath(QStringLiteral("a.jpg")))}));
+}
+
+void TestFileBrowser::filterChangeRelists()
+{
+    testutils::Sandbox box;
+    for (const char *name : {"a.jpg", "b.bmp", "c.mpg", "d.ppt"})
+        box.write(QString::fromLatin1(name), "x");
+    auto bar = makeBar(box.path());
+    QCOMPARE(bar->listModel()->rowCount(), 4);
+    QCOMPARE(bar->filterCombo()->count(), 5);
+    QCOMPARE(bar->filterCombo()->itemText(0), QStringLiteral("すべてのファイル"));
+    bar->OnFilterChanged(3);
+    QCOMPARE(bar->listModel()->rowCount(), 1);
+    QCOMPARE(bar->GetRowPath(0), box.filePath(QStringLiteral("c.mpg")));
+    bar->OnFilterChanged(4);
+    QCOMPARE(bar->GetRowPath(0), box.filePath(QStringLiteral("d.ppt")));
+}
+
+void TestFileBrowser::listingFailureAsksToRetry()
+{
+    testutils::RecordingMessageBoxes boxes;
+    testutils::Sandbox box;
+    const QString folder = box.mkdir(QStringLiteral("gone"));
+    box.write(QStringLiteral("gone/a.jpg"), "x");
+    auto bar = makeBar(folder);
+    QCOMPARE(bar->listModel()->rowCount(), 1);
+    QVERIFY(QDir(folder).removeRecursively());
+    boxes.answers = {QMessageBox::Retry, QMessageBox::Cancel};
+    bar->RefreshFileList();
+    QCOMPARE(boxes.ids(), QList<int>({1054, 1054}));
+    QCOMPARE(bar->listModel()->rowCount(), 0);
+    QVERIFY(!bar->IsBusy());
+
+    // A volume names itself in its message.
+    boxes.clear();
+    boxes.answers = {QMessageBox::Cancel};
+    bar->tree()->FillFromDesktop({{folder, QStringLiteral("stick"), true}});
+    bar->RefreshFileList();
+    QCOMPARE(boxes.ids(), QList<int>({1053}));
+    QVERIFY(boxes.shown.first().text.startsWith(folder));
+}
+
+void TestFileBrowser::commandsFollowTheBar()
+{
+    testutils::Sandbox box;
+    auto bar = makeBar(box.path());
+    bar->show();
+    QVERIFY(bar->onCommand(CommandId::ViewDetails));
+    QCOMPARE(bar->list()->style(), int(CFileListCtrl::Details));
+    CommandState state;
+    QVERIFY(bar->onUpdateCommand(CommandId::ViewDetails, state));
+    QVERIFY(state.enabled && state.checked);
+    state = {};
+    bar->onUpdateCommand(CommandId::ViewLargeIcons, state);
+    QVERIFY(state.enabled && !state.checked);
+
+    QVERIFY(bar->onCommand(CommandId::ViewFileBrowser));
+    QVERIFY(bar->isHidden());
+    state = {};
+    bar->onUpdateCommand(CommandId::ViewFileBrowser, state);
+    QVERIFY(state.enabled && !state.checked);
+    for (int id : {CommandId::ViewLargeIcons, CommandId::ViewSmallIcons, CommandId::ViewList,
+                   CommandId::ViewDetails, CommandId::ViewRefresh}) {
+        state = {};
+        QVERIFY(bar->onUpdateCommand(id, state));
+        QVERIFY(!state.enabled);
+    }
+    bar->onCommand(CommandId::ViewFileBrowser);
+    QVERIFY(!bar->isHidden());
+}
+
+QVX_TEST_MAIN(TestFileBrowser)
+#include "tst_filebrowser.moc"
