@@ -83,5 +83,7 @@ void CommandTable::refresh()
             act->setChecked(state.checked);
         if (!state.text.isEmpty() && act->text() != state.text)
             act->setText(state.text);
+        if (!state.statusTip.isEmpty())
+            act->setStatusTip(state.statusTip);
     }
 }

@@ -14,7 +14,8 @@ struct CommandState
 {
     bool enabled = false;
     bool checked = false;
-    QString text; // empty: the command keeps its current text
+    QString text;      // empty: the command keeps its current text
+    QString statusTip; // empty: the command keeps its current status-bar prompt
 };
 
 // A window or document that answers commands. The chain of targets is asked in order; the

@@ -46,6 +46,7 @@ private slots:
     void newScenarioOfAnOpenOneActivatesIt();
     void closingTheSourceEmptiesTheClipboard();
     void fileBrowserBar();
+    void helpWithoutHelpFile();
 
 private:
     CMainFrame *frame() const { return m_app->mainFrame(); }
@@ -419,6 +420,14 @@ void TestMainFrame::fileBrowserBar()
     QVERIFY(!frame()->close());
     QVERIFY(frame()->isVisible());
     browser->busy = false;
+}
+
+void TestMainFrame::helpWithoutHelpFile()
+{
+    QVERIFY(!QFileInfo::exists(CMainFrame::helpFilePath()));
+    QVERIFY(CMainFrame::helpFilePath().endsWith(QStringLiteral("/tst_mainframe.chm")));
+    QVERIFY(frame()->commands()->execute(CommandId::Help));
+    QCOMPARE(m_boxes->ids(), QList<int>{61703});
 }
 
 QVX_TEST_MAIN(TestMainFrame)

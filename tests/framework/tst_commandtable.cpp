@@ -49,7 +49,7 @@ private slots:
 void TestCommandTable::firstTargetDecides()
 {
     Target view, frame;
-    view.states.insert(1, {true, true, QStringLiteral("表示")});
+    view.states.insert(1, {true, true, QStringLiteral("表示"), QStringLiteral("セルを表示")});
     frame.states.insert(1, {false, false, {}});
     frame.states.insert(2, {true, false, {}});
     CommandTable table;
@@ -60,6 +60,7 @@ void TestCommandTable::firstTargetDecides()
     QVERIFY(table.action(1)->isEnabled());
     QVERIFY(table.action(1)->isChecked());
     QCOMPARE(table.action(1)->text(), QStringLiteral("表示"));
+    QCOMPARE(table.action(1)->statusTip(), QStringLiteral("セルを表示"));
     QVERIFY(table.action(2)->isEnabled());
     QVERIFY2(!table.action(3)->isEnabled(), "a command nobody answers is greyed");
 
