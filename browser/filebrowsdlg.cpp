@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QRubberBand>
 #include <QTimer>
 
@@ -66,12 +67,11 @@ int CFileBrowsDlg::DockedHeight(int frameClientHeight)
     return frameClientHeight > 400 ? frameClientHeight - 40 : 400;
 }
 
-CFileBrowsDlg::CFileBrowsDlg(QWidget *parent) : QDockWidget(parent)
+CFileBrowsDlg::CFileBrowsDlg(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("fileBrowser130"));
     setWindowTitle(StringTable::text(1063));
-    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    setMinimumSize(200, 400);
     m_iconCache = std::make_unique<CFileIconCache>();
 }
 
@@ -106,31 +106,26 @@ void CFileBrowsDlg::InitControls()
 {
     if (m_bControlsReady)
         return;
-    m_body = new QWidget(this);
-    m_body->setMinimumSize(200, 400);
-    m_body->installEventFilter(this);
-    setWidget(m_body);
-
-    m_wndFilter = new QComboBox(m_body);
+    m_wndFilter = new QComboBox(this);
     for (int id = 1105; id <= 1109; ++id)
         m_wndFilter->addItem(StringTable::text(id));
     m_wndFilter->setCurrentIndex(0);
     connect(m_wndFilter, &QComboBox::activated, this, &CFileBrowsDlg::OnFilterChanged);
 
-    m_wndTree = new CFolderTreeCtrl(m_body);
+    m_wndTree = new CFolderTreeCtrl(this);
     m_wndTree->isBusy = [this] { return IsBusy(); };
     connect(m_wndTree, &CFolderTreeCtrl::folderSelected, this, &CFileBrowsDlg::OnFolderSelected);
 
-    m_wndSplitter = new QWidget(m_body);
+    m_wndSplitter = new QWidget(this);
     m_wndSplitter->setCursor(Qt::SizeVerCursor);
     m_wndSplitter->installEventFilter(this);
-    m_splitLine = new QRubberBand(QRubberBand::Line, m_body);
+    m_splitLine = new QRubberBand(QRubberBand::Line, this);
 
-    m_wndLabel = new QLabel(QStringLiteral("フォルダ一覧"), m_body);
+    m_wndLabel = new QLabel(QStringLiteral("フォルダ一覧"), this);
 
     m_model = new CFileListModel(m_iconCache.get(), this);
     m_model->iconFetchHook = [this](bool begin) { m_nIconDepth += begin ? 1 : -1; };
-    m_wndList = new CFileListCtrl(m_model, m_body);
+    m_wndList = new CFileListCtrl(m_model, this);
     connect(m_wndList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CFileBrowsDlg::OnListSelectionChanged);
     connect(m_wndList, &CFileListCtrl::rowDoubleClicked, this, &CFileBrowsDlg::OnListDoubleClick);
@@ -138,7 +133,7 @@ void CFileBrowsDlg::InitControls()
     connect(m_wndList, &CFileListCtrl::contextMenuRequested, this, &CFileBrowsDlg::OnListContextMenu);
     connect(m_wndList, &CFileListCtrl::copyRequested, this, &CFileBrowsDlg::OnListCopy);
 
-    m_wndPreview = new CPreviewPane(m_body);
+    m_wndPreview = new CPreviewPane(this);
     m_wndPreview->setFixedHeight(160);
     m_wndPreview->onPress = [this](const QPoint &p) { OnPreviewPress(p); };
     m_wndPreview->onDoubleClick = [this](const QPoint &p) { OnPreviewDoubleClick(p); };
@@ -154,7 +149,7 @@ void CFileBrowsDlg::InitControls()
     m_bInserting = false;
     m_bControlsReady = true;
     m_wndTree->FillFromDesktop();
-    LayoutControls(m_body->width(), m_body->height());
+    LayoutControls(width(), height());
 }
 
 void CFileBrowsDlg::LayoutControls(int cx, int cy)
@@ -186,9 +181,7 @@ void CFileBrowsDlg::MoveSplitter(int y)
 
 bool CFileBrowsDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_body && event->type() == QEvent::Resize) {
-        LayoutControls(m_body->width(), m_body->height());
-    } else if (watched == m_wndSplitter
+    if (watched == m_wndSplitter
                && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
                    || event->type() == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -219,7 +212,13 @@ bool CFileBrowsDlg::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     }
-    return QDockWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+void CFileBrowsDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayoutControls(width(), height());
 }
 
 bool CFileBrowsDlg::IsBusy() const
@@ -589,9 +588,6 @@ void CFileBrowsDlg::OnFilterChanged(int index)
 bool CFileBrowsDlg::onCommand(int id)
 {
     switch (id) {
-    case CommandId::ViewFileBrowser:
-        setVisible(isHidden());
-        return true;
     case CommandId::ViewLargeIcons:
         SetListStyle(0);
         return true;
@@ -614,12 +610,7 @@ bool CFileBrowsDlg::onCommand(int id)
 
 bool CFileBrowsDlg::onUpdateCommand(int id, CommandState &state)
 {
-    const bool shown = !isHidden();
     switch (id) {
-    case CommandId::ViewFileBrowser:
-        state.enabled = true;
-        state.checked = shown;
-        return true;
     case CommandId::ViewLargeIcons:
     case CommandId::ViewDetails:
     case CommandId::ViewSmallIcons:
@@ -628,12 +619,12 @@ bool CFileBrowsDlg::onUpdateCommand(int id, CommandState &state)
                                                {CommandId::ViewDetails, 1},
                                                {CommandId::ViewSmallIcons, 2},
                                                {CommandId::ViewList, 3}};
-        state.enabled = shown;
+        state.enabled = true;
         state.checked = m_nListStyle == styles.value(id);
         return true;
     }
     case CommandId::ViewRefresh:
-        state.enabled = shown;
+        state.enabled = true;
         return true;
     default:
         return false;

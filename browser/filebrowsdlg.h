@@ -5,7 +5,7 @@
 #include "kitbitmap.h"
 #include "scenarioheader.h"
 
-#include <QDockWidget>
+#include <QWidget>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -27,11 +27,11 @@ class QMimeData;
 class QRubberBand;
 class QTimer;
 
-// The file browser: a bar docked at the left of the main window with, from top to bottom,
+// The file browser: a bar that the main window docks at its left edge with, from top to bottom,
 // the file-type filter, the folder tree, a splitter, the file list and the preview. It hands
 // files to the active scenario by double-click, drag and Copy, and keeps a busy flag that
 // the tree, the preview and the main window honour while the list is being filled.
-class CFileBrowsDlg : public QDockWidget, public CommandTarget
+class CFileBrowsDlg : public QWidget, public CommandTarget
 {
     Q_OBJECT
 public:
@@ -119,6 +119,7 @@ public:
     // Runs a drag; tests replace it, since a real drag needs a display.
     std::function<Qt::DropAction(QDrag *)> dragRunner;
 
+    // The list styles and the refresh; the main window asks only while the bar is shown.
     bool onCommand(int id) override;
     bool onUpdateCommand(int id, CommandState &state) override;
 
@@ -128,12 +129,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void runDrag(const QString &path);
     bool isFileRow(int row) const;
 
-    QWidget *m_body = nullptr;
     QComboBox *m_wndFilter = nullptr;
     CFolderTreeCtrl *m_wndTree = nullptr;
     QWidget *m_wndSplitter = nullptr;

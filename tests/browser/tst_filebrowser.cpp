@@ -476,29 +476,30 @@ void TestFileBrowser::commandsFollowTheBar()
 {
     testutils::Sandbox box;
     auto bar = makeBar(box.path());
-    bar->show();
-    QVERIFY(bar->onCommand(CommandId::ViewDetails));
-    QCOMPARE(bar->list()->style(), int(CFileListCtrl::Details));
-    CommandState state;
-    QVERIFY(bar->onUpdateCommand(CommandId::ViewDetails, state));
-    QVERIFY(state.enabled && state.checked);
-    state = {};
-    bar->onUpdateCommand(CommandId::ViewLargeIcons, state);
-    QVERIFY(state.enabled && !state.checked);
-
-    QVERIFY(bar->onCommand(CommandId::ViewFileBrowser));
-    QVERIFY(bar->isHidden());
-    state = {};
-    bar->onUpdateCommand(CommandId::ViewFileBrowser, state);
-    QVERIFY(state.enabled && !state.checked);
-    for (int id : {CommandId::ViewLargeIcons, CommandId::ViewSmallIcons, CommandId::ViewList,
-                   CommandId::ViewDetails, CommandId::ViewRefresh}) {
-        state = {};
-        QVERIFY(bar->onUpdateCommand(id, state));
-        QVERIFY(!state.enabled);
+    const QList<QPair<int, int>> styles = {{CommandId::ViewLargeIcons, CFileListCtrl::LargeIcons},
+                                           {CommandId::ViewDetails, CFileListCtrl::Details},
+                                           {CommandId::ViewSmallIcons, CFileListCtrl::SmallIcons},
+                                           {CommandId::ViewList, CFileListCtrl::List}};
+    for (const auto &[command, style] : styles) {
+        QVERIFY(bar->onCommand(command));
+        QCOMPARE(bar->list()->style(), style);
+        QCOMPARE(bar->ListStyle(), style);
+        for (const auto &[other, otherStyle] : styles) {
+            CommandState state;
+            QVERIFY(bar->onUpdateCommand(other, state));
+            QVERIFY(state.enabled);
+            QCOMPARE(state.checked, other == command);
+        }
     }
-    bar->onCommand(CommandId::ViewFileBrowser);
-    QVERIFY(!bar->isHidden());
+    // Showing and hiding the bar belongs to the main window.
+    CommandState state;
+    QVERIFY(!bar->onUpdateCommand(CommandId::ViewFileBrowser, state));
+    QVERIFY(!bar->onCommand(CommandId::ViewFileBrowser));
+
+    // Refresh picks up what changed on disk.
+    box.write(QStringLiteral("new.jpg"), "x");
+    QVERIFY(bar->onCommand(CommandId::ViewRefresh));
+    QCOMPARE(bar->listModel()->rowCount(), 1);
 }
 
 QVX_TEST_MAIN(TestFileBrowser)
