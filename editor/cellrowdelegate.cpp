@@ -50,6 +50,7 @@ void CCellRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QRect rect = option.rect;
 
     painter->save();
+    painter->setClipRect(rect);
     painter->fillRect(rect, selected ? SelectedBand() : NormalBand());
     painter->setPen(Qt::black);
     painter->drawLine(rect.topLeft(), rect.topRight());

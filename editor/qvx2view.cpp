@@ -59,6 +59,7 @@ CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
     setItemDelegate(m_delegate);
     SetShowSelectionAlways(true);
     horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMinimumHeight(20);
     connect(m_loader, &CThumbnailLoader::ThumbnailReady, this, &CQVX2View::applyThumbnail);
@@ -111,8 +112,10 @@ void CQVX2View::SetupColumns()
     setColumnWidth(CCellListModel::ColFile, kFileWidth);
     for (int column = CCellListModel::ColThumbName; column < CCellListModel::ColumnCount; ++column)
         setColumnHidden(column, true);
+    const int rowHeight = m_sizeThumb.height() + 4;
+    verticalHeader()->setMinimumSectionSize(rowHeight);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(m_sizeThumb.height() + 4);
 }
 
 int CQVX2View::GetJpegGrade() const
@@ -128,6 +131,13 @@ int CQVX2View::GetAspect() const
 CCellImporter CQVX2View::importer() const
 {
     return CCellImporter(GetAspect(), m_document ? m_document->m_header.m_nBgColor : 0, GetJpegGrade());
+}
+
+QSize CQVX2View::iconSize() const
+{
+    // A view whose size is not set yet (no aspect chosen) still makes pictures of the
+    // scenario's aspect.
+    return m_sizeThumb.isEmpty() ? AspectSize(g_sizeListIcon, GetAspect()) : m_sizeThumb;
 }
 
 QString CQVX2View::dataFolder() const
@@ -285,7 +295,7 @@ void CQVX2View::startThumbnails()
     if (m_pendingJobs.isEmpty())
         return;
     const QList<ThumbnailJob> jobs = std::exchange(m_pendingJobs, {});
-    const QSize size = m_sizeThumb.isEmpty() ? AspectSize(g_sizeListIcon, GetAspect()) : m_sizeThumb;
+    const QSize size = iconSize();
     m_loader->Start(importer(), size, jobs);
 }
 
@@ -355,10 +365,9 @@ int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &pa
     const QString thumbName = CCellImporter::SmallCopyName(pictureName);
     const QString picturePath = QDir(folder).filePath(pictureName);
     const QString thumbPath = QDir(folder).filePath(thumbName);
-    const QSize iconSize = m_sizeThumb.isEmpty() ? AspectSize(g_sizeListIcon, GetAspect()) : m_sizeThumb;
     QImage icon;
     const CCellImporter::PictureResult made =
-        importer().MakePictureFiles(path, FindSmallCopy(path), picturePath, thumbPath, iconSize, &icon);
+        importer().MakePictureFiles(path, FindSmallCopy(path), picturePath, thumbPath, iconSize(), &icon);
     if (made == CCellImporter::PictureOutputFailed) {
         AppServices::WarningBoxId(kPasteFailedId);
         return -1;
@@ -449,7 +458,7 @@ QImage CQVX2View::MakeThumbnailBitmap(const QString &path, const QSize &size) co
 {
     QSize target = size;
     if (target.width() == 0 || target.height() == 0)
-        target = m_sizeThumb.isEmpty() ? AspectSize(g_sizeListIcon, GetAspect()) : m_sizeThumb;
+        target = iconSize();
     int result = 0;
     const QImage image = importer().MakeListIcon(path, target, &result);
     if (image.isNull())

@@ -136,6 +136,7 @@ protected:
 private:
     CCellImporter importer() const;
     QString dataFolder() const;
+    QSize iconSize() const;
     QString mediaPath(const QString &name) const;
     void SetupColumns();
     int insertRowWithImage(int row, const CCellRecord &fields, const QImage &image);
@@ -150,5 +151,5 @@ private:
     QList<ThumbnailJob> m_pendingJobs;
     int m_nBatchDepth = 0;
     ReferencedFileSet m_refs;
-    QSize m_sizeThumb;
+    QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
 };

@@ -101,6 +101,11 @@ void TestCellView::opensEveryCell()
     QCOMPARE(m->Text(2, CCellListModel::ColShown), QStringLiteral("0"));
     QCOMPARE(m->Text(2, CCellListModel::ColMode), QStringLiteral("MANU"));
     const QSize icon = aspect == 1 ? QSize(96, 60) : QSize(80, 60);
+    QCOMPARE(s.view->ThumbnailSize(), icon);
+    QCOMPARE(s.view->rowHeight(0), 64);
+    QCOMPARE(s.view->columnWidth(CCellListModel::ColThumbnail), 12 + icon.width());
+    s.view->SetThumbnailSize(1 - aspect); // the size is fixed once set
+    QCOMPARE(s.view->ThumbnailSize(), icon);
     for (int row = 0; row < 4; ++row) {
         const QImage image = m->ImageAt(m->ImageOf(row));
         QVERIFY2(!image.isNull(), qPrintable(QString::number(row)));
