@@ -27,10 +27,6 @@ constexpr int kRvxBrokenId = 1010;
 constexpr int kDataLossId = 1068;
 constexpr int kPasteFailedId = 1070;
 
-// Row state bits as the editing commands pass them.
-constexpr int kStateFocused = 0x1;
-constexpr int kStateSelected = 0x2;
-
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
 
@@ -544,6 +540,31 @@ int CQVX2View::DeleteRowAt(int row)
     return row < count - 1 ? qMax(row - 1, 0) : row;
 }
 
+bool CQVX2View::GetRowItemState(CQVX2Doc::RowSnapshot &state, int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    const QModelIndex current = currentIndex();
+    state.nImage = m_model->ImageOf(row);
+    state.nState = (selectionModel()->isRowSelected(row, QModelIndex()) ? kStateSelected : 0)
+                   | (current.isValid() && current.row() == row ? kStateFocused : 0);
+    return true;
+}
+
+void CQVX2View::SetAllRowsState(int state, int mask)
+{
+    if (m_model->rowCount() == 0)
+        return;
+    if (mask & kStateSelected) {
+        if (state & kStateSelected)
+            selectAll();
+        else
+            clearSelection();
+    }
+    if ((mask & kStateFocused) && !(state & kStateFocused))
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void CQVX2View::SnapshotRowsForUndo()
 {
     const int count = m_model->rowCount();
@@ -551,12 +572,9 @@ void CQVX2View::SnapshotRowsForUndo()
         return;
     m_document->m_rowSnapshot.resize(count);
     m_document->m_cellsUndo.resize(count);
-    const QModelIndex current = currentIndex();
     for (int i = 0; i < count; ++i) {
-        CQVX2Doc::RowSnapshot &snap = m_document->m_rowSnapshot[i];
-        snap.nImage = m_model->ImageOf(i);
-        snap.nState = (selectionModel()->isRowSelected(i, QModelIndex()) ? kStateSelected : 0)
-                      | (current.isValid() && current.row() == i ? kStateFocused : 0);
+        if (!GetRowItemState(m_document->m_rowSnapshot[i], i))
+            continue;
         ReadCellRecord(m_document->m_cellsUndo[i], i);
         m_document->m_cellsUndo[i].m_bChanged = 0;
     }
@@ -629,14 +647,6 @@ int CQVX2View::GetSelectionShownState() const
             break;
     }
     return state;
-}
-
-void CQVX2View::SelectAllRows(bool select)
-{
-    if (select)
-        selectAll();
-    else
-        clearSelection();
 }
 
 void CQVX2View::SelectRowRange(int first, int last)

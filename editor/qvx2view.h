@@ -5,6 +5,7 @@
 #include "cellrecord.h"
 #include "commandtable.h"
 #include "listviewex.h"
+#include "qvx2doc.h"
 #include "referencedfileset.h"
 #include "thumbnailloader.h"
 
@@ -13,7 +14,6 @@
 #include <QStringList>
 
 class CCellRowDelegate;
-class CQVX2Doc;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
 // order. After opening, the rows are the cells: saving, the transfer, the preview and the
@@ -87,7 +87,14 @@ public:
     int CountSelectedPictureRows() const;
     int CountSelectedAnimationRows() const;
     int GetSelectionShownState() const;
-    void SelectAllRows(bool select);
+    // Row state bits of the editing commands: 0x1 focused, 0x2 selected.
+    static constexpr int kStateFocused = 0x1;
+    static constexpr int kStateSelected = 0x2;
+    // Image slot and state bits of a row; false for a row that does not exist.
+    bool GetRowItemState(CQVX2Doc::RowSnapshot &state, int row) const;
+    // Sets the bits of `state` chosen by `mask` on every row (select all, clear the selection).
+    void SetAllRowsState(int state, int mask);
+    void SelectAllRows(bool select) { SetAllRowsState(select ? kStateSelected : 0, kStateSelected); }
     void SelectRowRange(int first, int last);
     QList<int> SelectedRows() const;
     QString GetSideRowFileName() const;

@@ -7,14 +7,10 @@
 CThumbnailLoader::CThumbnailLoader(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_watcher, &QFutureWatcher<ThumbnailResult>::resultReadyAt, this,
-            [this](int index) { emit ThumbnailReady(m_watcher.resultAt(index)); });
-    connect(&m_watcher, &QFutureWatcher<ThumbnailResult>::finished, this, &CThumbnailLoader::Finished);
 }
 
 CThumbnailLoader::~CThumbnailLoader()
 {
-    m_watcher.disconnect(this);
     Cancel();
 }
 
@@ -49,21 +45,34 @@ ThumbnailResult CThumbnailLoader::Make(const CCellImporter &importer, const QSiz
 void CThumbnailLoader::Start(const CCellImporter &importer, const QSize &iconSize,
                              const QList<ThumbnailJob> &jobs)
 {
-    if (m_watcher.isRunning())
-        m_watcher.waitForFinished();
+    auto *watcher = new QFutureWatcher<ThumbnailResult>(this);
+    connect(watcher, &QFutureWatcher<ThumbnailResult>::resultReadyAt, this,
+            [this, watcher](int index) { emit ThumbnailReady(watcher->resultAt(index)); });
+    connect(watcher, &QFutureWatcher<ThumbnailResult>::finished, this, [this, watcher] {
+        m_watchers.removeOne(watcher);
+        watcher->deleteLater();
+        if (m_watchers.isEmpty())
+            emit Finished();
+    });
+    m_watchers.append(watcher);
     const CCellImporter copy = importer;
-    m_watcher.setFuture(QtConcurrent::mapped(jobs, [copy, iconSize](const ThumbnailJob &job) {
+    watcher->setFuture(QtConcurrent::mapped(jobs, [copy, iconSize](const ThumbnailJob &job) {
         return Make(copy, iconSize, job);
     }));
 }
 
 void CThumbnailLoader::Cancel()
 {
-    m_watcher.cancel();
-    m_watcher.waitForFinished();
+    const QList<QFutureWatcher<ThumbnailResult> *> watchers = std::exchange(m_watchers, {});
+    for (QFutureWatcher<ThumbnailResult> *watcher : watchers) {
+        watcher->disconnect(this);
+        watcher->cancel();
+        watcher->waitForFinished();
+        delete watcher;
+    }
 }
 
 bool CThumbnailLoader::IsRunning() const
 {
-    return m_watcher.isRunning();
+    return !m_watchers.isEmpty();
 }

@@ -41,7 +41,7 @@ public:
     ~CThumbnailLoader() override;
 
     void Start(const CCellImporter &importer, const QSize &iconSize, const QList<ThumbnailJob> &jobs);
-    // Stops handing out results; work already running is waited for.
+    // Stops every batch; work already running is waited for, its results are dropped.
     void Cancel();
     bool IsRunning() const;
 
@@ -50,8 +50,11 @@ public:
 
 signals:
     void ThumbnailReady(const ThumbnailResult &result);
+    // Every batch is done.
     void Finished();
 
 private:
-    QFutureWatcher<ThumbnailResult> m_watcher;
+    // One watcher per batch: a batch started while another runs must not take over the
+    // other's results.
+    QList<QFutureWatcher<ThumbnailResult> *> m_watchers;
 };

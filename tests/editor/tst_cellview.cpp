@@ -6,6 +6,7 @@
 #include "scenario/readonlyfolder.h"
 #include "tst_cellsupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QImageReader>
 #include <QtTest>
 
@@ -394,6 +395,7 @@ void TestCellView::deleteRowResult()
     QFETCH(int, result);
     CQVX2Doc doc;
     CQVX2View view(&doc);
+    QAbstractItemModelTester tester(view.Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     for (int i = 0; i < 3; ++i)
         view.Model()->InsertRow(-1, CCellRecord(), view.AddThumbnailImage(QImage(4, 4, QImage::Format_RGB32)));
     const int slot = view.Model()->ImageOf(row);

@@ -238,7 +238,7 @@ void TestReferencedFiles::noPurgeAfterFailedCollection()
     QCOMPARE(s.view->Model()->rowCount(), 2);
     QVERIFY(s.view->OnFileSave());
     QFile::remove(QDir(data).filePath(QStringLiteral("SUBD0001.RVX")));
-    QFile::remove(QDir(data).filePath(QStringLiteral("SUBD0001.BAK")));
+    QVERIFY(QFile::remove(QDir(data).filePath(QStringLiteral("SUBD0001.BAK")))); // made by the save
     const QStringList before = entries(data);
     s.doc->OnCloseDocument();
     QCOMPARE(boxes.ids(), QList<int>{1007});
