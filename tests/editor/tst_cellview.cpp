@@ -42,6 +42,7 @@ private slots:
     void opensEveryCell();
     void brokenRows_data();
     void brokenRows();
+    void missingThumbnailMadeAgain_data();
     void missingThumbnailMadeAgain();
     void unreadablePictureKeepsItsRow();
     void insertFileAsCell_data();
@@ -152,23 +153,35 @@ void TestCellView::brokenRows()
                                         QStringLiteral("DCSD0002.JPG,DCSD0002.JPS,1,AUTO,0030,NONE     ")}));
 }
 
+void TestCellView::missingThumbnailMadeAgain_data()
+{
+    QTest::addColumn<QByteArray>("thumbnail"); // empty: no file
+    QTest::newRow("thumbnail missing") << QByteArray();
+    QTest::newRow("thumbnail damaged") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+}
+
 void TestCellView::missingThumbnailMadeAgain()
 {
+    QFETCH(QByteArray, thumbnail);
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
                                       {QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,AUTO,0030,NONE     ")}, 1);
     const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
     writePicture(QDir(data).filePath(QStringLiteral("DCSD0001.JPG")), QSize(1280, 800), Qt::green, "JPG");
+    const QString thumb = QDir(data).filePath(QStringLiteral("DCSD0001.JPS"));
+    if (!thumbnail.isEmpty())
+        celltest::writeBytes(thumb, thumbnail);
     OpenScenario s;
     QVERIFY(s.open(sit));
     QCOMPARE(s.view->Model()->rowCount(), 1);
     QCOMPARE(boxes.ids(), QList<int>());
     QVERIFY(!s.view->Model()->ImageAt(s.view->Model()->ImageOf(0)).isNull());
-    const QString thumb = QDir(data).filePath(QStringLiteral("DCSD0001.JPS"));
     QCOMPARE(QImageReader(thumb).size(), QSize(160, 120));
-    QCOMPARE(s.doc->CreatedFiles().size(), 1);
-    QCOMPARE(s.doc->CreatedFiles().first().GetPath(), thumb);
+    // A file that was not there is new, and goes if the changes are discarded.
+    QCOMPARE(s.doc->CreatedFiles().size(), thumbnail.isEmpty() ? 1 : 0);
+    if (thumbnail.isEmpty())
+        QCOMPARE(s.doc->CreatedFiles().first().GetPath(), thumb);
 }
 
 void TestCellView::unreadablePictureKeepsItsRow()
