@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -53,10 +54,8 @@ QString plainText(QString text)
     const qsizetype tab = text.indexOf(u'\t');
     if (tab >= 0)
         text.truncate(tab);
-    text.remove(QStringLiteral("(&")).remove(u'&');
-    if (text.endsWith(u')') && text.size() >= 2 && text[text.size() - 2].isLetter())
-        text.chop(2);
-    return text.remove(QStringLiteral("...")).trimmed();
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)"));
+    return text.remove(mnemonic).remove(u'&').remove(QStringLiteral("...")).trimmed();
 }
 
 QString nearestExistingFolder(QString path)

@@ -35,6 +35,8 @@ private slots:
     void commandEnabling();
     void keysReachTheirCommands_data();
     void keysReachTheirCommands();
+    void toolTips_data();
+    void toolTips();
     void substituteTransition_data();
     void substituteTransition();
     void newScenario_data();
@@ -193,6 +195,23 @@ void TestMainFrame::keysReachTheirCommands()
     QVERIFY(action);
     QVERIFY(action->shortcuts().contains(QKeySequence(keys)));
     QVERIFY(frame()->actions().contains(action));
+}
+
+void TestMainFrame::toolTips_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("key hint dropped") << 32777 << "新規作成";
+    QTest::newRow("dots dropped") << 32773 << "シナリオ転送";
+    QTest::newRow("help") << 32786 << "Quovia Show Weaver2のヘルプ";
+    QTest::newRow("half-width kana") << 57607 << "印刷";
+    QTest::newRow("prompt of the string table") << 32821 << "なし";
+}
+
+void TestMainFrame::toolTips()
+{
+    QFETCH(int, id);
+    QTEST(frame()->commands()->action(id)->toolTip(), "tip");
 }
 
 void TestMainFrame::substituteTransition_data()
