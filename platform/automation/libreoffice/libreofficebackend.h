@@ -1,0 +1,30 @@
+#pragma once
+
+#include "automationobject.h"
+
+#include <QSize>
+#include <QString>
+
+namespace automation::lo {
+
+// Settings of the LibreOffice backend.
+struct BackendOptions
+{
+    // Object-model level the backend answers as: kVersionNewer or kVersionOlder.
+    QString version = QStringLiteral("12.0");
+    // How long a call into the office waits before it checks that the office still lives
+    // (the message-pending delay, "TIME" in the program's INI file).
+    int messagePendingDelayMs = 5000;
+    // Longest a single call may block before the office counts as stalled.
+    int callLimitMs = 120000;
+    // Longest one show step may take, from the call that starts it to the settled screen.
+    int stepLimitMs = 30000;
+    // Screen of the private display the office draws on.
+    QSize screen{1280, 1024};
+};
+
+// Starts a private office and returns its application object. Throws
+// AutomationError::StartFailed when the office cannot be started.
+ApplicationPtr createApplication(const BackendOptions &options = {});
+
+} // namespace automation::lo

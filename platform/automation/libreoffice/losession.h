@@ -1,0 +1,122 @@
+#pragma once
+
+// Shared state of one backend application and the helpers every object uses. Only the
+// backend's own sources include this (it pulls in the office's headers).
+
+#include "automation.h"
+#include "clock.h"
+#include "libreofficebackend.h"
+#include "officeprocess.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+
+#include <QHash>
+#include <QMap>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace automation::lo {
+
+OUString toOU(const QString &s);
+QString fromOU(const OUString &s);
+
+class ShowRunner;
+
+// Identity of an object of the office, for IsSameObject.
+class UnoIdentity
+{
+public:
+    virtual ~UnoIdentity() = default;
+    virtual css::uno::Reference<css::uno::XInterface> identity() const = 0;
+};
+
+bool sameUnoObject(const UnoIdentity *self, const Object &other);
+
+// One opened working copy.
+struct Document
+{
+    css::uno::Reference<css::frame::XModel> model;
+    QString copyPath;
+    qint64 loadedAtMs = 0;
+    // Slide identifiers stay with their slide while others are deleted.
+    std::vector<std::pair<css::uno::Reference<css::drawing::XDrawPage>, int>> slideIds;
+    int nextSlideId = 256;
+    // Values the object model stores that LibreOffice has no place for.
+    std::map<css::uno::Reference<css::uno::XInterface>, int> afterEffects;
+};
+
+class Session : public std::enable_shared_from_this<Session>
+{
+public:
+    explicit Session(const BackendOptions &options);
+    ~Session();
+
+    bool newerModel() const { return m_options.version != QLatin1String(kVersionOlder); }
+    const BackendOptions &options() const { return m_options; }
+    OfficeProcess &office() { return *m_office; }
+
+    // Runs `f` against the office: fails at once when the office is lost, watches the call,
+    // and turns the office's exceptions into AutomationError (ApplicationLostError when the
+    // office died or stalled).
+    template <typename F>
+    auto call(F &&f) -> decltype(f())
+    {
+        checkAlive();
+        try {
+            OfficeProcess::CallWatch watch(*m_office);
+            return f();
+        } catch (const css::lang::DisposedException &e) {
+            translate(e, true);
+        } catch (const css::uno::RuntimeException &e) {
+            translate(e, true);
+        } catch (const css::uno::Exception &e) {
+            translate(e, false);
+        }
+    }
+    void checkAlive();
+    [[noreturn]] void translate(const css::uno::Exception &e, bool connectionMayBeGone);
+    [[noreturn]] void memberNotFound(const char *member);
+
+    std::vector<std::shared_ptr<Document>> documents;
+    std::map<int, ApplicationEvents *> sinks;
+    int nextCookie = 1;
+    std::unique_ptr<ShowRunner> show;
+    int openCounter = 0;
+
+    void shutdown();
+
+private:
+    BackendOptions m_options;
+    std::unique_ptr<OfficeProcess> m_office;
+};
+
+using SessionPtr = std::shared_ptr<Session>;
+using DocumentPtr = std::shared_ptr<Document>;
+
+// Object factories shared between the backend's sources.
+PresentationPtr makePresentation(const SessionPtr &session, const DocumentPtr &doc);
+SlidePtr makeSlide(const SessionPtr &session, const DocumentPtr &doc,
+                   const css::uno::Reference<css::drawing::XDrawPage> &page);
+ShapesPtr makeShapes(const SessionPtr &session, const DocumentPtr &doc,
+                     const css::uno::Reference<css::drawing::XDrawPage> &page);
+ShapePtr makeShape(const SessionPtr &session, const DocumentPtr &doc,
+                   const css::uno::Reference<css::drawing::XDrawPage> &page,
+                   const css::uno::Reference<css::uno::XInterface> &shape);
+TimeLinePtr makeTimeLine(const SessionPtr &session, const DocumentPtr &doc,
+                         const css::uno::Reference<css::drawing::XDrawPage> &page);
+AnimationSettingsPtr makeAnimationSettings(const SessionPtr &session, const DocumentPtr &doc,
+                                           const css::uno::Reference<css::drawing::XDrawPage> &page,
+                                           const css::uno::Reference<css::uno::XInterface> &shape);
+
+// The slide identifier of `page`, assigned on first sight.
+int slideIdOf(Document &doc, const css::uno::Reference<css::drawing::XDrawPage> &page);
+
+} // namespace automation::lo

@@ -1,0 +1,514 @@
+// Shapes, their entry animation and the newer object model's timeline.
+#include "effecttable.h"
+#include "loanimations.h"
+#include "losession.h"
+
+#include <com/sun/star/animations/XIterateContainer.hpp>
+#include <com/sun/star/animations/XTimeContainer.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/presentation/AnimationEffect.hpp>
+#include <com/sun/star/presentation/ClickAction.hpp>
+#include <com/sun/star/presentation/EffectPresetClass.hpp>
+
+using namespace css;
+
+namespace automation::lo {
+
+namespace {
+
+using ShapeRef = uno::Reference<uno::XInterface>;
+using PageRef = uno::Reference<drawing::XDrawPage>;
+
+bool hasProperty(const uno::Reference<beans::XPropertySet> &props, const char *name)
+{
+    uno::Reference<beans::XPropertySetInfo> info = props->getPropertySetInfo();
+    return info.is() && info->hasPropertyByName(OUString::createFromAscii(name));
+}
+
+// The office keeps its own model of a slide's animations beside the node tree and brings the
+// two together on a timer of its main loop, so a written effect shows in the tree a little
+// later: the writer waits for it.
+// Writes the shape's entry effect through the office's conversion of its legacy effects:
+// that builds the preset's animation nodes, replacing the shape's effect in place (so the
+// shape keeps its step), or adding one in a click group of its own at the end.
+void writeEntryEffect(const PageRef &page, const ShapeRef &shape, int number)
+{
+    const EffectRow *row = EffectTable::byNumber(number);
+    if (!row || !row->presetId)
+        throw AutomationError(AutomationError::Failed, QStringLiteral("%1 is not a shape effect").arg(number));
+    const EffectRow *target = EffectTable::byNumber(EffectTable::writtenAs(number));
+    const auto written = [&] {
+        const auto effects = effectsOfShape(page, shape);
+        return !effects.empty() && effects.front().presetId == QLatin1String(target->presetId)
+               && effects.front().presetSubType == QLatin1String(target->presetSubType);
+    };
+    if (written())
+        return;
+    uno::Reference<beans::XPropertySet> props(shape, uno::UNO_QUERY_THROW);
+    props->setPropertyValue("Effect", uno::Any(presentation::AnimationEffect(row->animationEffect)));
+    Clock *clock = Clock::instance();
+    const qint64 deadline = clock->nowMs() + 3000;
+    while (!written()) {
+        if (clock->nowMs() > deadline)
+            throw AutomationError(AutomationError::Failed, QStringLiteral("effect %1 was not written").arg(number));
+        clock->wait(20);
+    }
+}
+
+void removeEffectsOf(const PageRef &page, const ShapeRef &shape)
+{
+    for (const EffectNode &effect : effectsOfShape(page, shape))
+        removeEffectNode(effect.node);
+}
+
+class LoAnimationSettings : public AnimationSettings
+{
+public:
+    LoAnimationSettings(SessionPtr s, DocumentPtr d, PageRef page, ShapeRef shape)
+        : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)), m_shape(std::move(shape)) {}
+
+    int EntryEffect() override
+    {
+        return m_s->call([&] {
+            const auto effects = effectsOfShape(m_page, m_shape);
+            if (effects.empty())
+                return kEffectNone;
+            if (effects.front().presetClass != presentation::EffectPresetClass::ENTRANCE)
+                return kUnmappedEffect;
+            return EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
+        });
+    }
+    void SetEntryEffect(int effect) override
+    {
+        m_s->call([&] { writeEntryEffect(m_page, m_shape, effect); });
+    }
+    int AfterEffect() override
+    {
+        return m_s->call([&] {
+            const auto stored = m_d->afterEffects.find(m_shape);
+            if (stored != m_d->afterEffects.end())
+                return stored->second;
+            uno::Reference<beans::XPropertySet> props(m_shape, uno::UNO_QUERY_THROW);
+            sal_Bool hide = false;
+            if (hasProperty(props, "DimHide"))
+                props->getPropertyValue("DimHide") >>= hide;
+            return hide ? kAfterEffectHide : kAfterEffectNothing;
+        });
+    }
+    void SetAfterEffect(int value) override
+    {
+        m_s->call([&] {
+            uno::Reference<beans::XPropertySet> props(m_shape, uno::UNO_QUERY_THROW);
+            // The office cannot hide a shape on the next click from here; the shape stays,
+            // which is what the show needs to be captured.
+            if (hasProperty(props, "DimHide"))
+                props->setPropertyValue("DimHide", uno::Any(sal_Bool(value == kAfterEffectHide)));
+            m_d->afterEffects[m_shape] = value;
+        });
+    }
+    int AnimationOrder() override
+    {
+        return m_s->call([&] {
+            const auto effects = effectsOfShape(m_page, m_shape);
+            return effects.empty() ? 0 : effects.front().clickGroup;
+        });
+    }
+    void SetAnimationOrder(int order) override
+    {
+        if (AnimationOrder() != order)
+            throw AutomationError(AutomationError::Failed, QStringLiteral("animations cannot be reordered"));
+    }
+    // Stepped by the backend: see SlideShowTransition.
+    void SetAdvanceMode(int) override { m_s->checkAlive(); }
+    void SetAdvanceTime(double) override { m_s->checkAlive(); }
+
+    int TextLevelEffect() override
+    {
+        return m_s->call([&] {
+            for (const EffectNode &effect : effectsOfShape(m_page, m_shape))
+                if (effect.paragraph)
+                    return 1;
+            return kTextLevelNone;
+        });
+    }
+    void SetTextLevelEffect(int value) override
+    {
+        m_s->call([&] {
+            if (value == kTextLevelNone) {
+                removeEffectsOf(m_page, m_shape);
+                return;
+            }
+            // Paragraph by paragraph becomes the whole text at once.
+            const auto effects = effectsOfShape(m_page, m_shape);
+            if (effects.empty() || !effects.front().paragraph)
+                return;
+            const int number = EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
+            for (const EffectNode &effect : effects)
+                removeEffectNode(effect.node);
+            writeEntryEffect(m_page, m_shape, EffectTable::byNumber(number) ? number : kEffectCut);
+        });
+    }
+    int TextUnitEffect() override
+    {
+        return m_s->call([&] {
+            const auto effects = effectsOfShape(m_page, m_shape);
+            return effects.empty() || effects.front().iterateType < 0 ? kTextUnitByParagraph
+                                                                      : effects.front().iterateType;
+        });
+    }
+    void SetTextUnitEffect(int value) override
+    {
+        m_s->call([&] {
+            for (const EffectNode &effect : effectsOfShape(m_page, m_shape)) {
+                uno::Reference<animations::XIterateContainer> iterate(effect.node, uno::UNO_QUERY);
+                if (iterate.is())
+                    iterate->setIterateType(sal_Int16(value));
+            }
+        });
+    }
+    int Animate() override
+    {
+        return m_s->call([&] { return effectsOfShape(m_page, m_shape).empty() ? kFalse : kTrue; });
+    }
+    void SetAnimate(int value) override
+    {
+        m_s->call([&] {
+            if (value == kFalse)
+                removeEffectsOf(m_page, m_shape);
+            else if (effectsOfShape(m_page, m_shape).empty())
+                writeEntryEffect(m_page, m_shape, kEffectCut);
+        });
+    }
+
+private:
+    SessionPtr m_s;
+    DocumentPtr m_d;
+    PageRef m_page;
+    ShapeRef m_shape;
+};
+
+class LoOLEFormat : public OLEFormat
+{
+public:
+    LoOLEFormat(SessionPtr s, ShapeRef shape) : m_s(std::move(s)), m_shape(std::move(shape)) {}
+    // The office knows embedded objects by class id, which is what it answers here.
+    QString ProgID() override
+    {
+        return m_s->call([&] {
+            uno::Reference<beans::XPropertySet> props(m_shape, uno::UNO_QUERY_THROW);
+            OUString id;
+            if (hasProperty(props, "CLSID"))
+                props->getPropertyValue("CLSID") >>= id;
+            return fromOU(id);
+        });
+    }
+
+private:
+    SessionPtr m_s;
+    ShapeRef m_shape;
+};
+
+class LoActionSetting : public ActionSetting
+{
+public:
+    LoActionSetting(SessionPtr s, ShapeRef shape, bool click)
+        : m_s(std::move(s)), m_shape(std::move(shape)), m_click(click) {}
+    void SetAction(int action) override
+    {
+        m_s->call([&] {
+            uno::Reference<beans::XPropertySet> props(m_shape, uno::UNO_QUERY_THROW);
+            // The office has click actions only; the mouse-over setting has nothing to change.
+            if (m_click && action == kActionNone && hasProperty(props, "OnClick"))
+                props->setPropertyValue("OnClick", uno::Any(presentation::ClickAction_NONE));
+        });
+    }
+
+private:
+    SessionPtr m_s;
+    ShapeRef m_shape;
+    bool m_click;
+};
+
+class LoActionSettings : public ActionSettings
+{
+public:
+    LoActionSettings(SessionPtr s, ShapeRef shape) : m_s(std::move(s)), m_shape(std::move(shape)) {}
+    // Click and mouse-over, as the object model has them.
+    int Count() override
+    {
+        m_s->checkAlive();
+        return 2;
+    }
+    ActionSettingPtr Item(int index) override
+    {
+        m_s->checkAlive();
+        if (index < 1 || index > 2)
+            throw AutomationError(AutomationError::BadIndex, QStringLiteral("no action setting %1").arg(index));
+        return std::make_shared<LoActionSetting>(m_s, m_shape, index == 1);
+    }
+
+private:
+    SessionPtr m_s;
+    ShapeRef m_shape;
+};
+
+class LoShape : public Shape, public UnoIdentity
+{
+public:
+    LoShape(SessionPtr s, DocumentPtr d, PageRef page, ShapeRef shape)
+        : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)), m_shape(std::move(shape)) {}
+    uno::Reference<uno::XInterface> identity() const override { return m_shape; }
+    bool IsSameObject(const Object &o) const override { return sameUnoObject(this, o); }
+
+    OLEFormatPtr OLEFormat() override
+    {
+        if (Type() != kShapeTypeEmbeddedOle)
+            throw AutomationError(AutomationError::Failed, QStringLiteral("the shape is no embedded object"));
+        return std::make_shared<LoOLEFormat>(m_s, m_shape);
+    }
+    AnimationSettingsPtr AnimationSettings() override
+    {
+        m_s->checkAlive();
+        return makeAnimationSettings(m_s, m_d, m_page, m_shape);
+    }
+    ActionSettingsPtr ActionSettings() override
+    {
+        m_s->checkAlive();
+        return std::make_shared<LoActionSettings>(m_s, m_shape);
+    }
+    QString Name() override
+    {
+        return m_s->call([&] {
+            uno::Reference<container::XNamed> named(m_shape, uno::UNO_QUERY);
+            const QString name = named.is() ? fromOU(named->getName()) : QString();
+            if (!name.isEmpty())
+                return name;
+            // Some formats keep no shape names; the position on the slide names it instead.
+            for (sal_Int32 i = 0; i < m_page->getCount(); ++i)
+                if (ShapeRef(m_page->getByIndex(i), uno::UNO_QUERY) == m_shape)
+                    return QStringLiteral("Shape %1").arg(i + 1);
+            return QStringLiteral("Shape");
+        });
+    }
+    int Type() override
+    {
+        return m_s->call([&] {
+            uno::Reference<drawing::XShape> shape(m_shape, uno::UNO_QUERY_THROW);
+            const QString type = fromOU(shape->getShapeType());
+            if (type.endsWith(QLatin1String("OLE2Shape")) || type.endsWith(QLatin1String("ChartShape"))
+                || type.endsWith(QLatin1String("CalcShape")))
+                return kShapeTypeEmbeddedOle;
+            if (type.endsWith(QLatin1String("MediaShape")) || type.endsWith(QLatin1String("PluginShape")))
+                return kShapeTypeMedia;
+            uno::Reference<beans::XPropertySet> props(m_shape, uno::UNO_QUERY);
+            sal_Bool placeholder = false;
+            if (props.is() && hasProperty(props, "IsPresentationObject"))
+                props->getPropertyValue("IsPresentationObject") >>= placeholder;
+            return placeholder ? kShapeTypePlaceholder : 1;
+        });
+    }
+
+private:
+    SessionPtr m_s;
+    DocumentPtr m_d;
+    PageRef m_page;
+    ShapeRef m_shape;
+};
+
+class LoShapes : public Shapes
+{
+public:
+    LoShapes(SessionPtr s, DocumentPtr d, PageRef page) : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)) {}
+    int Count() override
+    {
+        return m_s->call([&] { return int(m_page->getCount()); });
+    }
+    ShapePtr Item(int index) override
+    {
+        return m_s->call([&] {
+            if (index < 1 || index > m_page->getCount())
+                throw AutomationError(AutomationError::BadIndex, QStringLiteral("no shape %1").arg(index));
+            ShapeRef shape(m_page->getByIndex(index - 1), uno::UNO_QUERY_THROW);
+            return makeShape(m_s, m_d, m_page, shape);
+        });
+    }
+
+private:
+    SessionPtr m_s;
+    DocumentPtr m_d;
+    PageRef m_page;
+};
+
+class LoEffect;
+
+class LoEffectParameters : public EffectParameters
+{
+public:
+    explicit LoEffectParameters(LoEffect *effect, std::shared_ptr<Effect> keep)
+        : m_effect(effect), m_keep(std::move(keep)) {}
+    void SetDirection(int direction) override;
+
+private:
+    LoEffect *m_effect;
+    std::shared_ptr<Effect> m_keep;
+};
+
+// One effect node of a main sequence. Changing its type rebuilds the node, after which the
+// object follows the shape's new first effect.
+class LoEffect : public Effect, public UnoIdentity, public std::enable_shared_from_this<LoEffect>
+{
+public:
+    LoEffect(SessionPtr s, DocumentPtr d, PageRef page, EffectNode node)
+        : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)), m_node(std::move(node)) {}
+    uno::Reference<uno::XInterface> identity() const override { return m_node.node; }
+    bool IsSameObject(const Object &o) const override { return sameUnoObject(this, o); }
+
+    ShapePtr Shape() override
+    {
+        m_s->checkAlive();
+        if (!m_node.shape.is())
+            throw AutomationError(AutomationError::Failed, QStringLiteral("the effect animates no shape"));
+        return makeShape(m_s, m_d, m_page, m_node.shape);
+    }
+    void Delete() override
+    {
+        m_s->call([&] { removeEffectNode(m_node.node); });
+    }
+    int EffectType() override
+    {
+        m_s->checkAlive();
+        int type = 0, direction = 0;
+        EffectTable::timelineEffect(m_node.presetId, m_node.presetSubType, &type, &direction);
+        return type;
+    }
+    void SetEffectType(int type) override
+    {
+        m_pendingType = type;
+        apply(0);
+    }
+    EffectParametersPtr EffectParameters() override
+    {
+        m_s->checkAlive();
+        return std::make_shared<LoEffectParameters>(this, shared_from_this());
+    }
+    int Exit() override
+    {
+        m_s->checkAlive();
+        return m_node.presetClass == presentation::EffectPresetClass::EXIT ? kTrue : kFalse;
+    }
+
+    void apply(int direction)
+    {
+        int type = m_pendingType;
+        if (type == 0) {
+            int current = 0, unused = 0;
+            EffectTable::timelineEffect(m_node.presetId, m_node.presetSubType, &current, &unused);
+            type = current;
+        }
+        const EffectRow *row = EffectTable::byTimeline(type, direction);
+        if (!row)
+            throw AutomationError(AutomationError::Failed, QStringLiteral("effect type %1 cannot be set").arg(type));
+        m_s->call([&] {
+            if (!m_node.shape.is())
+                throw AutomationError(AutomationError::Failed, QStringLiteral("the effect animates no shape"));
+            // The office's writer replaces the shape's effects in place; this effect becomes the
+            // one it wrote.
+            writeEntryEffect(m_page, m_node.shape, row->number);
+            const auto after = effectsOfShape(m_page, m_node.shape);
+            if (!after.empty())
+                m_node = after.front();
+        });
+    }
+
+private:
+    SessionPtr m_s;
+    DocumentPtr m_d;
+    PageRef m_page;
+    EffectNode m_node;
+    int m_pendingType = 0;
+};
+
+void LoEffectParameters::SetDirection(int direction)
+{
+    m_effect->apply(direction);
+}
+
+class LoSequence : public Sequence
+{
+public:
+    LoSequence(SessionPtr s, DocumentPtr d, PageRef page) : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)) {}
+    int Count() override
+    {
+        return m_s->call([&] { return int(effectsOf(m_page).size()); });
+    }
+    EffectPtr Item(int index) override
+    {
+        return m_s->call([&]() -> EffectPtr {
+            const auto effects = effectsOf(m_page);
+            if (index < 1 || index > int(effects.size()))
+                throw AutomationError(AutomationError::BadIndex, QStringLiteral("no effect %1").arg(index));
+            return std::make_shared<LoEffect>(m_s, m_d, m_page, effects[size_t(index - 1)]);
+        });
+    }
+    EffectPtr FindFirstAnimationFor(const ShapePtr &shape) override
+    {
+        const auto *identity = dynamic_cast<const UnoIdentity *>(shape.get());
+        if (!identity)
+            throw AutomationError(AutomationError::Failed, QStringLiteral("not a shape of this program"));
+        return m_s->call([&]() -> EffectPtr {
+            const auto effects = effectsOfShape(m_page, identity->identity());
+            if (effects.empty())
+                throw AutomationError(AutomationError::Failed, QStringLiteral("the shape has no effect"));
+            return std::make_shared<LoEffect>(m_s, m_d, m_page, effects.front());
+        });
+    }
+
+private:
+    SessionPtr m_s;
+    DocumentPtr m_d;
+    PageRef m_page;
+};
+
+class LoTimeLine : public TimeLine
+{
+public:
+    LoTimeLine(SessionPtr s, DocumentPtr d, PageRef page) : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)) {}
+    SequencePtr MainSequence() override
+    {
+        m_s->checkAlive();
+        return std::make_shared<LoSequence>(m_s, m_d, m_page);
+    }
+
+private:
+    SessionPtr m_s;
+    DocumentPtr m_d;
+    PageRef m_page;
+};
+
+} // namespace
+
+ShapesPtr makeShapes(const SessionPtr &session, const DocumentPtr &doc, const PageRef &page)
+{
+    return std::make_shared<LoShapes>(session, doc, page);
+}
+
+ShapePtr makeShape(const SessionPtr &session, const DocumentPtr &doc, const PageRef &page, const ShapeRef &shape)
+{
+    return std::make_shared<LoShape>(session, doc, page, ShapeRef(shape, uno::UNO_QUERY));
+}
+
+TimeLinePtr makeTimeLine(const SessionPtr &session, const DocumentPtr &doc, const PageRef &page)
+{
+    return std::make_shared<LoTimeLine>(session, doc, page);
+}
+
+AnimationSettingsPtr makeAnimationSettings(const SessionPtr &session, const DocumentPtr &doc,
+                                           const PageRef &page, const ShapeRef &shape)
+{
+    return std::make_shared<LoAnimationSettings>(session, doc, page, shape);
+}
+
+} // namespace automation::lo

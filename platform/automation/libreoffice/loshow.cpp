@@ -1,0 +1,433 @@
+#include "loshow.h"
+
+#include "loanimations.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/presentation/EffectNodeType.hpp>
+#include <com/sun/star/presentation/XPresentation2.hpp>
+#include <com/sun/star/presentation/XPresentationSupplier.hpp>
+#include <com/sun/star/presentation/XSlideShowListener.hpp>
+#include <cppuhelper/implbase1.hxx>
+
+using namespace css;
+
+namespace automation::lo {
+
+namespace {
+
+constexpr int kQuietMs = 150;            // no event and no screen change for this long: settled
+constexpr int kStartDelayMs = 2000;      // a show started right after loading stalls
+constexpr int kFirstSlideRetryMs = 5000; // no first slide by then: start the show again
+
+qint64 now()
+{
+    return Clock::instance()->nowMs();
+}
+
+} // namespace
+
+// Records what the show reports; called on the office's threads.
+class ShowListener : public cppu::WeakImplHelper1<presentation::XSlideShowListener>
+{
+public:
+    ShowRunner::Events take()
+    {
+        std::lock_guard lock(m_mutex);
+        ShowRunner::Events e = m_events;
+        return e;
+    }
+    ShowRunner::Events peek()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    void reset()
+    {
+        std::lock_guard lock(m_mutex);
+        m_events = {};
+    }
+
+    void SAL_CALL paused() override { note([](auto &e) { e.paused = true; }); }
+    void SAL_CALL resumed() override { note([](auto &) {}); }
+    void SAL_CALL slideTransitionStarted() override { note([](auto &) {}); }
+    void SAL_CALL slideTransitionEnded() override { note([](auto &) {}); }
+    void SAL_CALL slideAnimationsEnded() override
+    {
+        note([](auto &e) {
+            if (e.slideEnded)
+                e.newSlideBegan = true;
+        });
+    }
+    void SAL_CALL slideEnded(sal_Bool) override { note([](auto &e) { e.slideEnded = true; }); }
+    void SAL_CALL hyperLinkClicked(const OUString &) override {}
+    void SAL_CALL beginEvent(const uno::Reference<animations::XAnimationNode> &node) override
+    {
+        const int type = safeNodeType(node);
+        note([type](auto &e) {
+            if (isEffect(type))
+                ++e.openEffects;
+            else if (type == presentation::EffectNodeType::TIMING_ROOT && e.slideEnded)
+                e.newSlideBegan = true;
+        });
+    }
+    void SAL_CALL endEvent(const uno::Reference<animations::XAnimationNode> &node) override
+    {
+        const int type = safeNodeType(node);
+        note([type](auto &e) {
+            if (isEffect(type) && e.openEffects > 0)
+                --e.openEffects;
+        });
+    }
+    void SAL_CALL repeat(const uno::Reference<animations::XAnimationNode> &, sal_Int32) override {}
+    void SAL_CALL disposing(const lang::EventObject &) override {}
+
+private:
+    static bool isEffect(int type)
+    {
+        return type >= presentation::EffectNodeType::ON_CLICK && type <= presentation::EffectNodeType::AFTER_PREVIOUS;
+    }
+    static int safeNodeType(const uno::Reference<animations::XAnimationNode> &node)
+    {
+        try {
+            return nodeTypeOf(node);
+        } catch (const uno::Exception &) {
+            return 0;
+        }
+    }
+    template <typename F>
+    void note(F f)
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_events.count;
+        m_events.lastAtMs = now();
+        f(m_events);
+    }
+
+    std::mutex m_mutex;
+    ShowRunner::Events m_events;
+};
+
+namespace {
+
+class LoShowView : public SlideShowView
+{
+public:
+    explicit LoShowView(SessionPtr s) : m_s(std::move(s)) {}
+    SlidePtr Slide() override
+    {
+        m_s->checkAlive();
+        if (!m_s->show)
+            throw AutomationError(AutomationError::Failed, QStringLiteral("no show is running"));
+        return m_s->show->currentSlide();
+    }
+
+private:
+    SessionPtr m_s;
+};
+
+class LoShowWindow : public SlideShowWindow
+{
+public:
+    explicit LoShowWindow(SessionPtr s) : m_s(std::move(s)) {}
+    SlideShowViewPtr View() override
+    {
+        m_s->checkAlive();
+        return std::make_shared<LoShowView>(m_s);
+    }
+    void SetLeft(double points) override { runner().setGeometryPoints(0, points); }
+    void SetTop(double points) override { runner().setGeometryPoints(1, points); }
+    void SetWidth(double points) override { runner().setGeometryPoints(2, points); }
+    void SetHeight(double points) override { runner().setGeometryPoints(3, points); }
+    QSize ScreenSize() override { return runner().screenSize(); }
+    int LogPixelsX() override { return 96; }
+    int LogPixelsY() override { return 96; }
+    bool BringToFront() override
+    {
+        ShowRunner &show = runner();
+        const unsigned long window = show.window();
+        if (!window)
+            return false;
+        m_s->office().display().raise(window);
+        return true;
+    }
+    QImage GrabClientArea(int width, int height) override { return runner().grab(QSize(width, height)); }
+
+private:
+    ShowRunner &runner()
+    {
+        m_s->checkAlive();
+        if (!m_s->show)
+            throw AutomationError(AutomationError::Failed, QStringLiteral("no show is running"));
+        return *m_s->show;
+    }
+    SessionPtr m_s;
+};
+
+uno::Reference<presentation::XSlideShowListener> listenerRefOf(ShowListener *listener)
+{
+    return uno::Reference<presentation::XSlideShowListener>(listener);
+}
+
+uno::Reference<presentation::XPresentation2> presentationOf(const DocumentPtr &doc)
+{
+    uno::Reference<presentation::XPresentationSupplier> supplier(doc->model, uno::UNO_QUERY_THROW);
+    return uno::Reference<presentation::XPresentation2>(supplier->getPresentation(), uno::UNO_QUERY_THROW);
+}
+
+} // namespace
+
+ShowRunner::ShowRunner(const SessionPtr &session, const DocumentPtr &doc)
+    : m_session(session.get())
+    , m_keep(session)
+    , m_doc(doc)
+{
+}
+
+ShowRunner::~ShowRunner()
+{
+    if (isRunning()) {
+        try {
+            endShow(false);
+        } catch (...) {
+            // The office is going away with us.
+        }
+    }
+}
+
+void ShowRunner::fail(const QString &why)
+{
+    m_state = State::Ended;
+    m_session->office().markLost(why);
+    throw ApplicationLostError(why);
+}
+
+void ShowRunner::startShow()
+{
+    m_session->call([&] {
+        // The show belongs to the active frame; other working copies may be open.
+        uno::Reference<frame::XController> controller = m_doc->model->getCurrentController();
+        if (controller.is() && controller->getFrame().is())
+            controller->getFrame()->activate();
+        uno::Reference<presentation::XPresentation2> show = presentationOf(m_doc);
+        if (show->isRunning())
+            show->end();
+        show->start();
+    });
+    const qint64 deadline = now() + 10000;
+    for (;;) {
+        const bool ready = m_session->call([&] {
+            m_controller = presentationOf(m_doc)->getController();
+            return m_controller.is() && m_controller->isRunning();
+        });
+        if (ready)
+            break;
+        if (now() > deadline)
+            fail(QStringLiteral("the slide show did not start"));
+        Clock::instance()->wait(50);
+    }
+    m_session->call([&] { m_controller->addSlideShowListener(listenerRefOf(m_listener.get())); });
+    m_stepStartedMs = now();
+}
+
+SlideShowWindowPtr ShowRunner::run()
+{
+    SessionPtr session = std::move(m_keep);
+    m_listener = new ShowListener;
+    m_session->call([&] {
+        // Every slide waits for the backend's step, so that the show never runs ahead of
+        // the captures.
+        uno::Reference<drawing::XDrawPagesSupplier> supplier(m_doc->model, uno::UNO_QUERY_THROW);
+        uno::Reference<drawing::XDrawPages> pages = supplier->getDrawPages();
+        for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
+            uno::Reference<beans::XPropertySet> page(pages->getByIndex(i), uno::UNO_QUERY_THROW);
+            page->setPropertyValue("Change", uno::Any(sal_Int32(0)));
+        }
+        uno::Reference<beans::XPropertySet> settings(presentationOf(m_doc), uno::UNO_QUERY_THROW);
+        settings->setPropertyValue("IsAutomatic", uno::Any(false));
+        settings->setPropertyValue("IsEndless", uno::Any(false));
+        settings->setPropertyValue("IsFullScreen", uno::Any(true));
+        settings->setPropertyValue("IsAlwaysOnTop", uno::Any(true));
+        settings->setPropertyValue("IsMouseVisible", uno::Any(false));
+        settings->setPropertyValue("StartWithNavigator", uno::Any(false));
+        settings->setPropertyValue("UsePen", uno::Any(false));
+        settings->setPropertyValue("Pause", uno::Any(sal_Int32(0)));
+    });
+    const qint64 readyAt = m_doc->loadedAtMs + kStartDelayMs;
+    if (now() < readyAt)
+        Clock::instance()->wait(int(readyAt - now()));
+    startShow();
+
+    const qint64 deadline = now() + 10000;
+    while (!window()) {
+        if (now() > deadline)
+            fail(QStringLiteral("the slide show has no window"));
+        Clock::instance()->wait(50);
+    }
+    m_state = State::Stepping;
+    m_firstSlidePending = true;
+    m_windowObject = std::make_shared<LoShowWindow>(session);
+    const auto sinks = m_session->sinks;
+    for (const auto &[cookie, sink] : sinks)
+        sink->SlideShowBegin(m_windowObject);
+    return m_windowObject;
+}
+
+unsigned long ShowRunner::window()
+{
+    PrivateDisplay &display = m_session->office().display();
+    if (m_window && display.geometry(m_window).isValid()
+        && display.viewableTopLevels().contains(m_window))
+        return m_window;
+    m_window = 0;
+    qint64 bestArea = 0;
+    for (unsigned long candidate : display.viewableTopLevels()) {
+        const QRect r = display.geometry(candidate);
+        const qint64 area = qint64(r.width()) * r.height();
+        if (area > bestArea) {
+            bestArea = area;
+            m_window = candidate;
+        }
+    }
+    return m_window;
+}
+
+QImage ShowRunner::grab(QSize size)
+{
+    const unsigned long w = window();
+    return w ? m_session->office().display().grab(w, size) : QImage();
+}
+
+QSize ShowRunner::screenSize()
+{
+    return m_session->office().display().screenSize();
+}
+
+void ShowRunner::setGeometryPoints(int which, double points)
+{
+    m_geometry[which] = points;
+    for (double g : m_geometry)
+        if (g < 0)
+            return;
+    const auto px = [](double pt) { return int(pt * 96.0 / 72.0 + 0.5); };
+    const unsigned long w = window();
+    if (w)
+        m_session->office().display().moveResize(
+            w, QRect(px(m_geometry[0]), px(m_geometry[1]), px(m_geometry[2]), px(m_geometry[3])));
+}
+
+SlidePtr ShowRunner::currentSlide()
+{
+    SessionPtr session = m_session->shared_from_this();
+    return m_session->call([&] {
+        uno::Reference<drawing::XDrawPage> page = m_controller.is() ? m_controller->getCurrentSlide() : nullptr;
+        if (!page.is())
+            throw AutomationError(AutomationError::Failed, QStringLiteral("no slide is shown"));
+        return makeSlide(session, m_doc, page);
+    });
+}
+
+bool ShowRunner::settled()
+{
+    const Events e = m_listener->peek();
+    const qint64 t = now();
+    if (e.count == 0 || e.openEffects > 0)
+        return false;
+    if (e.slideEnded && !e.newSlideBegan && !e.paused)
+        return false;
+    if (t - e.lastAtMs < kQuietMs)
+        return false;
+    const QImage screen = grab(m_session->office().display().screenSize());
+    if (screen.isNull() || screen != m_lastScreen) {
+        m_lastScreen = screen;
+        m_quietSinceMs = t;
+        return false;
+    }
+    return t - m_quietSinceMs >= kQuietMs;
+}
+
+void ShowRunner::processEvents(int maxMs)
+{
+    const qint64 until = now() + qMax(0, maxMs);
+    while (m_state == State::Stepping) {
+        m_session->checkAlive();
+        if (settled()) {
+            deliverStep();
+            if (m_state != State::Stepping)
+                return;
+        } else if (now() - m_stepStartedMs > m_session->options().stepLimitMs) {
+        {
+            const Events e = m_listener->peek();
+            fail(QStringLiteral("the slide show stopped moving (%1 events, %2 effects running%3%4%5)")
+                     .arg(e.count)
+                     .arg(e.openEffects)
+                     .arg(e.slideEnded ? QStringLiteral(", slide ended") : QString())
+                     .arg(e.newSlideBegan ? QStringLiteral(", next slide began") : QString())
+                     .arg(m_firstSlidePending ? QStringLiteral(", no slide shown yet") : QString()));
+        }
+        } else if (m_firstSlidePending && !m_restarted && m_listener->peek().count == 0
+                   && now() - m_stepStartedMs > kFirstSlideRetryMs) {
+            // A show that never showed its first slide recovers when started again.
+            m_restarted = true;
+            m_session->call([&] { m_controller->removeSlideShowListener(listenerRefOf(m_listener.get())); });
+            m_listener->reset();
+            startShow();
+        }
+        if (now() >= until)
+            return;
+        Clock::instance()->wait(qBound(1, int(until - now()), 30));
+    }
+}
+
+void ShowRunner::deliverStep()
+{
+    const Events e = m_listener->peek();
+    const auto sinks = m_session->sinks;
+    if (!m_firstSlidePending && e.paused && !e.newSlideBegan) {
+        endShow(true);
+        return;
+    }
+    const bool newSlide = m_firstSlidePending || e.slideEnded;
+    m_firstSlidePending = false;
+    for (const auto &[cookie, sink] : sinks) {
+        if (newSlide)
+            sink->SlideShowNextSlide(m_windowObject);
+        else
+            sink->SlideShowNextBuild(m_windowObject);
+    }
+    if (m_state != State::Stepping)
+        return;
+    m_listener->reset();
+    m_lastScreen = QImage();
+    m_stepStartedMs = now();
+    m_session->call([&] { m_controller->gotoNextEffect(); });
+}
+
+void ShowRunner::endShow(bool deliver)
+{
+    m_state = State::Ended;
+    m_session->call([&] {
+        if (m_controller.is())
+            m_controller->removeSlideShowListener(listenerRefOf(m_listener.get()));
+        presentationOf(m_doc)->end();
+    });
+    const qint64 deadline = now() + 5000;
+    while (m_session->call([&] { return presentationOf(m_doc)->isRunning(); })) {
+        if (now() > deadline)
+            break;
+        Clock::instance()->wait(50);
+    }
+    m_controller.clear();
+    m_window = 0;
+    if (!deliver)
+        return;
+    SessionPtr session = m_session->shared_from_this();
+    const PresentationPtr presentation = makePresentation(session, m_doc);
+    const auto sinks = m_session->sinks;
+    for (const auto &[cookie, sink] : sinks)
+        sink->SlideShowEnd(presentation);
+}
+
+} // namespace automation::lo

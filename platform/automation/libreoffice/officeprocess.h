@@ -1,0 +1,108 @@
+#pragma once
+
+#include "privatedisplay.h"
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class QProcess;
+
+namespace automation::lo {
+
+using ::rtl::OUString;
+
+// The office we drive: a private soffice on a private display, with its own profile in a
+// private temporary folder, reached over a pipe whose name nobody else can guess.
+//
+// Every call into the office runs under a watch (CallWatch): every `checkIntervalMs` the
+// watchdog thread looks whether the office still lives, and once a call has run longer than
+// its limit the office counts as stalled and is killed, which makes the blocked call return
+// with an error. So a dead or stalled office ends the call with a failure, never a hang.
+class OfficeProcess
+{
+public:
+    struct Options
+    {
+        QSize screen{1280, 1024};
+        int checkIntervalMs = 5000;    // how long a call waits before the office is checked
+        int startTimeoutMs = 60000;
+        int callLimitMs = 120000;      // longest a single call may block
+    };
+
+    explicit OfficeProcess(const Options &options);
+    ~OfficeProcess();
+    OfficeProcess(const OfficeProcess &) = delete;
+    OfficeProcess &operator=(const OfficeProcess &) = delete;
+
+    // Starts the display and the office and connects; false with errorText() on failure
+    // (everything started is stopped again).
+    bool start();
+    // Ends the office politely, then by signals; reaps every child. Idempotent.
+    void stop();
+
+    bool isLost() const { return m_lost.load(); }
+    void markLost(const QString &why);
+    QString lostReason() const;
+    bool isAlive() const;
+    QString errorText() const { return m_error; }
+
+    css::uno::Reference<css::uno::XComponentContext> context() const { return m_remoteContext; }
+    css::uno::Reference<css::frame::XDesktop2> desktop() const { return m_desktop; }
+    PrivateDisplay &display() { return m_display; }
+    QString privateFolder() const { return m_folder ? m_folder->path() : QString(); }
+    const Options &options() const { return m_options; }
+    QString productVersion() const { return m_productVersion; }
+
+    // Arms the watchdog for one call; nests.
+    class CallWatch
+    {
+    public:
+        CallWatch(OfficeProcess &office, int limitMs = 0);
+        ~CallWatch();
+
+    private:
+        OfficeProcess &m_office;
+        qint64 m_previousDeadline;
+    };
+
+private:
+    bool launch();
+    bool connect();
+    void watchdogLoop();
+    void killOffice();
+    void readProductVersion();
+
+    Options m_options;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    PrivateDisplay m_display;
+    std::unique_ptr<QProcess> m_office;
+    qint64 m_pid = 0;
+    QString m_pipeName;
+    QStringList m_arguments;
+    QProcessEnvironment m_environment;
+    QString m_error;
+    QString m_productVersion;
+    css::uno::Reference<css::uno::XComponentContext> m_remoteContext;
+    css::uno::Reference<css::frame::XDesktop2> m_desktop;
+
+    std::atomic<bool> m_lost{false};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    QString m_lostReason;
+    qint64 m_deadline = 0;   // steady ms of the armed call's limit; 0 when no call runs
+    bool m_stopWatchdog = false;
+    std::thread m_watchdog;
+};
+
+} // namespace automation::lo

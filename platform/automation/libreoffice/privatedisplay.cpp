@@ -1,0 +1,248 @@
+#include "privatedisplay.h"
+
+#include "clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace automation::lo {
+
+namespace {
+
+Display *dpy(void *p)
+{
+    return static_cast<Display *>(p);
+}
+
+// Xlib reports errors through a process-wide handler; a window that vanished between two
+// calls must not end the program.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+void appendCounted(QByteArray &out, const QByteArray &field)
+{
+    out.append(char((field.size() >> 8) & 0xff));
+    out.append(char(field.size() & 0xff));
+    out.append(field);
+}
+
+} // namespace
+
+PrivateDisplay::PrivateDisplay() = default;
+
+PrivateDisplay::~PrivateDisplay()
+{
+    stop();
+}
+
+bool PrivateDisplay::start(const QString &privateFolder, QSize screen, int timeoutMs)
+{
+    stop();
+    m_error.clear();
+    m_screen = screen;
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        m_error = QStringLiteral("Xvfb is not installed");
+        return false;
+    }
+
+    // One cookie entry for any display number (family "wild"), since the server chooses the
+    // number only once it runs.
+    m_cookie.resize(16);
+    for (int i = 0; i < m_cookie.size(); ++i)
+        m_cookie[i] = char(QRandomGenerator::system()->bounded(256));
+    QByteArray entry;
+    entry.append(char(0xff)).append(char(0xff));
+    appendCounted(entry, QByteArray());
+    appendCounted(entry, QByteArray());
+    appendCounted(entry, QByteArrayLiteral("MIT-MAGIC-COOKIE-1"));
+    appendCounted(entry, m_cookie);
+    m_authFile = QDir(privateFolder).filePath(QStringLiteral("xauthority"));
+    QFile auth(m_authFile);
+    if (!auth.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !auth.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || auth.write(entry) != entry.size()) {
+        m_error = QStringLiteral("cannot write %1").arg(m_authFile);
+        return false;
+    }
+    auth.close();
+
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::SeparateChannels);
+    m_server->setStandardErrorFile(QProcess::nullDevice());
+    m_server->setChildProcessModifier([] {
+        // The server must not outlive us, whatever way we end.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                           QStringLiteral("-auth"), m_authFile, QStringLiteral("-dpi"),
+                           QStringLiteral("96"), QStringLiteral("-nocursor")});
+    if (!m_server->waitForStarted(timeoutMs)) {
+        m_error = QStringLiteral("Xvfb did not start: %1").arg(m_server->errorString());
+        m_server.reset();
+        return false;
+    }
+    const qint64 deadline = Clock::instance()->nowMs() + timeoutMs;
+    QByteArray number;
+    while (!number.contains('\n')) {
+        if (m_server->state() != QProcess::Running || Clock::instance()->nowMs() > deadline) {
+            m_error = QStringLiteral("Xvfb did not report its display");
+            stop();
+            return false;
+        }
+        m_server->waitForReadyRead(100);
+        number += m_server->readAllStandardOutput();
+    }
+    m_displayName = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    if (!openConnection()) {
+        m_error = QStringLiteral("cannot connect to Xvfb on %1").arg(m_displayName);
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool PrivateDisplay::openConnection()
+{
+    XSetErrorHandler(ignoreXError);
+    static char cookieName[] = "MIT-MAGIC-COOKIE-1";
+    XSetAuthorization(cookieName, int(sizeof(cookieName) - 1), m_cookie.data(), int(m_cookie.size()));
+    m_connection = XOpenDisplay(m_displayName.toLatin1().constData());
+    // Later connections of this process (the program's own display) keep their usual rules.
+    XSetAuthorization(nullptr, 0, nullptr, 0);
+    return m_connection != nullptr;
+}
+
+void PrivateDisplay::stop()
+{
+    if (m_connection) {
+        XCloseDisplay(dpy(m_connection));
+        m_connection = nullptr;
+    }
+    if (m_server) {
+        const qint64 pid = m_server->processId();
+        if (pid > 0 && m_server->state() != QProcess::NotRunning) {
+            ::kill(pid_t(pid), SIGTERM);
+            if (!m_server->waitForFinished(3000)) {
+                ::kill(-pid_t(pid), SIGKILL);
+                m_server->waitForFinished(3000);
+            }
+        }
+        m_server.reset();
+    }
+    if (!m_authFile.isEmpty())
+        QFile::remove(m_authFile);
+    m_displayName.clear();
+}
+
+bool PrivateDisplay::isRunning() const
+{
+    return m_server && m_server->state() == QProcess::Running && m_connection;
+}
+
+QList<unsigned long> PrivateDisplay::viewableTopLevels()
+{
+    QList<unsigned long> result;
+    if (!m_connection)
+        return result;
+    Display *d = dpy(m_connection);
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &count))
+        return result;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable
+            && attributes.c_class == InputOutput)
+            result.append(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return result;
+}
+
+bool PrivateDisplay::isTransient(unsigned long window)
+{
+    if (!m_connection)
+        return false;
+    Window owner = 0;
+    return XGetTransientForHint(dpy(m_connection), window, &owner) && owner != 0;
+}
+
+QRect PrivateDisplay::geometry(unsigned long window)
+{
+    XWindowAttributes a;
+    if (!m_connection || !XGetWindowAttributes(dpy(m_connection), window, &a))
+        return {};
+    return QRect(a.x, a.y, a.width, a.height);
+}
+
+void PrivateDisplay::moveResize(unsigned long window, const QRect &rect)
+{
+    if (!m_connection || rect.isEmpty())
+        return;
+    XMoveResizeWindow(dpy(m_connection), window, rect.x(), rect.y(), unsigned(rect.width()),
+                      unsigned(rect.height()));
+    XSync(dpy(m_connection), False);
+}
+
+void PrivateDisplay::raise(unsigned long window)
+{
+    if (!m_connection)
+        return;
+    XRaiseWindow(dpy(m_connection), window);
+    XSync(dpy(m_connection), False);
+}
+
+QImage PrivateDisplay::grab(unsigned long window, QSize size)
+{
+    if (!m_connection || size.isEmpty())
+        return {};
+    Display *d = dpy(m_connection);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable)
+        return {};
+    // Pixels outside the window stay black, as a copy of a smaller window would.
+    const int w = qMin(size.width(), a.width), h = qMin(size.height(), a.height);
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    XImage *image = XGetImage(d, window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    if (image->bits_per_pixel == 32) {
+        for (int y = 0; y < h; ++y) {
+            const auto *from = reinterpret_cast<const quint32 *>(image->data + qsizetype(y) * image->bytes_per_line);
+            auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                to[x] = 0xff000000u | (from[x] & 0xffffffu);
+        }
+    } else {
+        for (int y = 0; y < h; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                line[x] = qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
+            }
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+} // namespace automation::lo

@@ -1,0 +1,138 @@
+#pragma once
+
+// Small presentations for the office backend's tests, written as flat XML and converted by
+// the office itself into the formats users bring.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace lodeck {
+
+// Three 720 x 540 pt slides: slide 1 wipes in and has two shapes flying in from the left on
+// two clicks; slide 2 is hidden; slide 3 dissolves in and has one shape appearing on a click.
+inline QByteArray threeSlideDeck()
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
+ xmlns:smil="urn:oasis:names:tc:opendocument:xmlns:smil-compatible:1.0"
+ xmlns:anim="urn:oasis:names:tc:opendocument:xmlns:animation:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:xml="http://www.w3.org/XML/1998/namespace"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
+ <office:styles/>
+ <office:automatic-styles>
+  <style:page-layout style:name="PM1">
+   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm"
+    fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm" style:print-orientation="landscape"/>
+  </style:page-layout>
+  <style:style style:name="dp1" style:family="drawing-page">
+   <style:drawing-page-properties presentation:transition-type="manual" smil:type="barWipe"
+    smil:subtype="leftToRight" presentation:display-footer="false"/>
+  </style:style>
+  <style:style style:name="dp2" style:family="drawing-page">
+   <style:drawing-page-properties presentation:visibility="hidden"/>
+  </style:style>
+  <style:style style:name="dp3" style:family="drawing-page">
+   <style:drawing-page-properties presentation:transition-type="manual" smil:type="dissolve"/>
+  </style:style>
+  <style:style style:name="gr1" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#c00000" draw:stroke="none"/>
+  </style:style>
+  <style:style style:name="gr2" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#0030c0" draw:stroke="none"/>
+  </style:style>
+  <style:style style:name="gr3" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#00a000" draw:stroke="none"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Default" style:page-layout-name="PM1"/>
+ </office:master-styles>
+ <office:body>
+  <office:presentation>
+   <draw:page draw:name="First" draw:style-name="dp1" draw:master-page-name="Default">
+    <draw:rect draw:name="Red" draw:style-name="gr1" xml:id="s1a" draw:id="s1a" svg:x="2cm" svg:y="2cm" svg:width="8cm" svg:height="6cm"/>
+    <draw:rect draw:name="Blue" draw:style-name="gr2" xml:id="s1b" draw:id="s1b" svg:x="12cm" svg:y="10cm" svg:width="8cm" svg:height="6cm"/>
+    <anim:par presentation:node-type="timing-root">
+     <anim:seq presentation:node-type="main-sequence">
+      <anim:par smil:begin="next">
+       <anim:par smil:begin="0s">
+        <anim:par smil:begin="0s" smil:fill="hold" presentation:node-type="on-click" presentation:preset-class="entrance" presentation:preset-id="ooo-entrance-fly-in" presentation:preset-sub-type="from-left">
+         <anim:set smil:begin="0s" smil:dur="0.001s" smil:fill="hold" smil:targetElement="s1a" smil:attributeName="visibility" smil:to="visible"/>
+         <anim:animate smil:dur="0.3s" smil:fill="hold" smil:targetElement="s1a" smil:attributeName="x" smil:values="0-width/2;x" smil:keyTimes="0;1" presentation:additive="base"/>
+         <anim:animate smil:dur="0.3s" smil:fill="hold" smil:targetElement="s1a" smil:attributeName="y" smil:values="y;y" smil:keyTimes="0;1" presentation:additive="base"/>
+        </anim:par>
+       </anim:par>
+      </anim:par>
+      <anim:par smil:begin="next">
+       <anim:par smil:begin="0s">
+        <anim:par smil:begin="0s" smil:fill="hold" presentation:node-type="on-click" presentation:preset-class="entrance" presentation:preset-id="ooo-entrance-fly-in" presentation:preset-sub-type="from-left">
+         <anim:set smil:begin="0s" smil:dur="0.001s" smil:fill="hold" smil:targetElement="s1b" smil:attributeName="visibility" smil:to="visible"/>
+         <anim:animate smil:dur="0.3s" smil:fill="hold" smil:targetElement="s1b" smil:attributeName="x" smil:values="0-width/2;x" smil:keyTimes="0;1" presentation:additive="base"/>
+         <anim:animate smil:dur="0.3s" smil:fill="hold" smil:targetElement="s1b" smil:attributeName="y" smil:values="y;y" smil:keyTimes="0;1" presentation:additive="base"/>
+        </anim:par>
+       </anim:par>
+      </anim:par>
+     </anim:seq>
+    </anim:par>
+   </draw:page>
+   <draw:page draw:name="Hidden" draw:style-name="dp2" draw:master-page-name="Default">
+    <draw:rect draw:name="Grey" draw:style-name="gr2" svg:x="5cm" svg:y="5cm" svg:width="4cm" svg:height="4cm"/>
+   </draw:page>
+   <draw:page draw:name="Last" draw:style-name="dp3" draw:master-page-name="Default">
+    <draw:rect draw:name="Green" draw:style-name="gr3" xml:id="s3a" draw:id="s3a" svg:x="6cm" svg:y="4cm" svg:width="12cm" svg:height="9cm"/>
+    <anim:par presentation:node-type="timing-root">
+     <anim:seq presentation:node-type="main-sequence">
+      <anim:par smil:begin="next">
+       <anim:par smil:begin="0s">
+        <anim:par smil:begin="0s" smil:fill="hold" presentation:node-type="on-click" presentation:preset-class="entrance" presentation:preset-id="ooo-entrance-appear">
+         <anim:set smil:begin="0s" smil:dur="0.001s" smil:fill="hold" smil:targetElement="s3a" smil:attributeName="visibility" smil:to="visible"/>
+        </anim:par>
+       </anim:par>
+      </anim:par>
+     </anim:seq>
+    </anim:par>
+   </draw:page>
+  </office:presentation>
+ </office:body>
+</office:document>
+)";
+}
+
+// Converts `source` with a throw-away office into `format` ("pptx", "ppt", "odp") inside
+// `outDir`; returns the new file, or an empty string with `error` set. The office reports
+// success even when it could not read the source, so the output itself is checked.
+inline QString convert(const QString &source, const QString &format, const QString &outDir, QString *error)
+{
+    QTemporaryDir profile;
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                  QStringLiteral("--norestore"), QStringLiteral("--convert-to"), format,
+                  QStringLiteral("--outdir"), outDir, source});
+    if (!office.waitForFinished(120000)) {
+        office.kill();
+        office.waitForFinished();
+        *error = QStringLiteral("conversion to %1 timed out").arg(format);
+        return {};
+    }
+    const QString out = QDir(outDir).filePath(QFileInfo(source).completeBaseName() + QLatin1Char('.') + format);
+    if (!QFileInfo(out).isFile() || QFileInfo(out).size() == 0) {
+        *error = QStringLiteral("no %1 written: %2").arg(format, QString::fromLocal8Bit(office.readAll()));
+        return {};
+    }
+    return out;
+}
+
+} // namespace lodeck

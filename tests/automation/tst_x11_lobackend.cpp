@@ -1,0 +1,427 @@
+// The LibreOffice backend against real presentations: decks the office itself converts from
+// a small generated one, and the shared corpus. One office serves most cases.
+
+#include "automation.h"
+#include "effecttable.h"
+#include "libreofficebackend.h"
+#include "lodeckfixture.h"
+#include "testutils.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace automation;
+
+namespace {
+
+class RecordingSink : public ApplicationEvents
+{
+public:
+    QStringList log;
+    QList<QImage> frames;
+    QSize grabSize{640, 480};
+    bool ended = false;
+
+    void SlideShowBegin(const SlideShowWindowPtr &window) override
+    {
+        log << QStringLiteral("begin");
+        // Place the show over the capture rectangle, as a capture does.
+        const QSize screen = window->ScreenSize();
+        const int left = (screen.width() - grabSize.width()) / 2, top = (screen.height() - grabSize.height()) / 2;
+        window->SetLeft(left * 72.0 / window->LogPixelsX());
+        window->SetTop(top * 72.0 / window->LogPixelsY());
+        window->SetWidth(grabSize.width() * 72.0 / window->LogPixelsX());
+        window->SetHeight(grabSize.height() * 72.0 / window->LogPixelsY());
+        window->BringToFront();
+    }
+    void SlideShowNextSlide(const SlideShowWindowPtr &window) override
+    {
+        log << QStringLiteral("slide %1").arg(window->View()->Slide()->SlideIndex());
+        frames << window->GrabClientArea(grabSize.width(), grabSize.height());
+    }
+    void SlideShowNextBuild(const SlideShowWindowPtr &window) override
+    {
+        log << QStringLiteral("build %1").arg(window->View()->Slide()->SlideIndex());
+        frames << window->GrabClientArea(grabSize.width(), grabSize.height());
+    }
+    void SlideShowEnd(const PresentationPtr &) override
+    {
+        log << QStringLiteral("end");
+        ended = true;
+    }
+};
+
+// Children of this process whose command is the office itself.
+QList<qint64> officeProcesses()
+{
+    QList<qint64> result;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        const QByteArray name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
+        if (fields.size() > 2 && name.startsWith("soffice")) {
+            // Parent, or the group of a child of ours.
+            QFile parentStat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(fields.at(1))));
+            if (fields.at(1) == self.toLatin1())
+                result << pid.toLongLong();
+            else if (parentStat.open(QIODevice::ReadOnly)) {
+                const QByteArray p = parentStat.readAll();
+                if (p.mid(p.lastIndexOf(')') + 2).split(' ').value(1) == self.toLatin1())
+                    result << pid.toLongLong();
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+class TestLoBackend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void readsWhatTheCaptureReads_data();
+    void readsWhatTheCaptureReads();
+    void deletesHiddenSlideAndExports();
+    void transitionsRoundTrip();
+    void shapeEffectsRoundTrip();
+    void timelineEditsEffects();
+    void showRaisesEveryStep_data();
+    void showRaisesEveryStep();
+    void olderObjectModel();
+    void corpusDecks_data();
+    void corpusDecks();
+    void deadOfficeFailsInsteadOfHanging();
+
+private:
+    PresentationPtr openDeck(const QString &format);
+
+    testutils::Sandbox m_sandbox;
+    QMap<QString, QString> m_decks;
+    ApplicationPtr m_app;
+};
+
+void TestLoBackend::initTestCase()
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/libreoffice/program/soffice")))
+        QSKIP("LibreOffice is not installed");
+    const QString fodp = m_sandbox.write(QStringLiteral("deck.fodp"), lodeck::threeSlideDeck());
+    m_decks[QStringLiteral("fodp")] = fodp;
+    for (const QString format : {QStringLiteral("pptx"), QStringLiteral("ppt")}) {
+        QString error;
+        const QString out = lodeck::convert(fodp, format, m_sandbox.path(), &error);
+        QVERIFY2(!out.isEmpty(), qPrintable(error));
+        m_decks[format] = out;
+    }
+    m_app = lo::createApplication();
+    QVERIFY(m_app);
+}
+
+void TestLoBackend::cleanupTestCase()
+{
+    if (m_app)
+        m_app->Quit();
+    m_app.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(officeProcesses().isEmpty(), 10000);
+}
+
+PresentationPtr TestLoBackend::openDeck(const QString &format)
+{
+    return m_app->Presentations()->Open(m_decks.value(format), kFalse, kTrue, kFalse);
+}
+
+void TestLoBackend::readsWhatTheCaptureReads_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("pptx") << QStringLiteral("pptx");
+    QTest::newRow("ppt") << QStringLiteral("ppt");
+}
+
+void TestLoBackend::readsWhatTheCaptureReads()
+{
+    QFETCH(QString, format);
+    const QByteArray before = m_sandbox.read(QFileInfo(m_decks.value(format)).fileName());
+    PresentationPtr presentation = openDeck(format);
+    QCOMPARE(m_app->Version(), QString::fromLatin1(kVersionNewer));
+    QVERIFY(m_app->Build().toInt() > 0);
+
+    PageSetupPtr page = presentation->PageSetup();
+    QCOMPARE(qRound(page->SlideWidth()), 720);
+    QCOMPARE(qRound(page->SlideHeight()), 540);
+
+    SlidesPtr slides = presentation->Slides();
+    QCOMPARE(slides->Count(), 3);
+    QCOMPARE(slides->Item(1)->SlideShowTransition()->Hidden(), kFalse);
+    QCOMPARE(slides->Item(2)->SlideShowTransition()->Hidden(), kTrue);
+    QCOMPARE(slides->Item(1)->SlideShowTransition()->EntryEffect(), kEffectWipeFirst + 2);   // from the left
+    QCOMPARE(slides->Item(3)->SlideShowTransition()->EntryEffect(), kEffectDissolve);
+    QCOMPARE(slides->Item(2)->SlideShowTransition()->EntryEffect(), kEffectNone);
+    QCOMPARE(slides->Item(3)->SlideIndex(), 3);
+
+    SlidePtr first = slides->Item(1);
+    QVERIFY(SameObject(first->Parent(), presentation));
+    ShapesPtr shapes = first->Shapes();
+    QCOMPARE(shapes->Count(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        AnimationSettingsPtr anim = shapes->Item(i)->AnimationSettings();
+        QCOMPARE(anim->Animate(), kTrue);
+        QCOMPARE(anim->EntryEffect(), kEffectMoveInFirst);   // fly in from the left
+        QCOMPARE(anim->AnimationOrder(), i);
+        QCOMPARE(anim->TextLevelEffect(), kTextLevelNone);
+    }
+    QVERIFY(!shapes->Item(1)->Name().isEmpty());
+    QCOMPARE(slides->Item(2)->Shapes()->Item(1)->AnimationSettings()->Animate(), kFalse);
+    QCOMPARE(slides->Item(3)->Shapes()->Item(1)->AnimationSettings()->EntryEffect(), kEffectCut);
+
+    SequencePtr sequence = first->TimeLine()->MainSequence();
+    QCOMPARE(sequence->Count(), 2);
+    EffectPtr effect = sequence->Item(2);
+    QVERIFY(SameObject(effect->Shape(), shapes->Item(2)));
+    QVERIFY(SameObject(sequence->FindFirstAnimationFor(shapes->Item(2)), effect));
+    QCOMPARE(effect->EffectType(), 2);   // fly
+    QCOMPARE(effect->Exit(), kFalse);
+    QVERIFY(first->Design()->SlideMaster()->Shapes()->Count() >= 0);
+    QCOMPARE(first->Design()->SlideMaster()->TimeLine()->MainSequence()->Count(), 0);
+
+    SlideShowSettingsPtr settings = presentation->SlideShowSettings();
+    QCOMPARE(settings->RangeType(), kRangeAll);
+    QCOMPARE(settings->StartingSlide(), 1);
+    QCOMPARE(settings->EndingSlide(), 3);
+
+    // The user's file is never written.
+    QCOMPARE(m_sandbox.read(QFileInfo(m_decks.value(format)).fileName()), before);
+}
+
+void TestLoBackend::deletesHiddenSlideAndExports()
+{
+    PresentationPtr presentation = openDeck(QStringLiteral("pptx"));
+    SlidesPtr slides = presentation->Slides();
+    const int lastId = slides->Item(3)->SlideID();
+    const int hiddenId = slides->Item(2)->SlideID();
+    QVERIFY(lastId != hiddenId);
+    slides->FindBySlideID(hiddenId)->Delete();
+    QCOMPARE(slides->Count(), 2);
+    SlidePtr last = slides->FindBySlideID(lastId);
+    QCOMPARE(last->SlideIndex(), 2);
+    QCOMPARE(last->SlideID(), lastId);
+    QVERIFY_THROWS_EXCEPTION(AutomationError, slides->FindBySlideID(hiddenId));
+
+    // The exporter stretches to the size asked for.
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 1; i <= slides->Count(); ++i) {
+        const QString file = m_sandbox.filePath(QStringLiteral("SLIDE%1.BMP").arg(i));
+        slides->Item(i)->Export(file, QString::fromLatin1(kExportFilterBmp), 160, 90);
+        QImage image(file);
+        QCOMPARE(image.size(), QSize(160, 90));
+    }
+    // Exported in its final state: the flown-in shapes are there.
+    QImage firstSlide(m_sandbox.filePath(QStringLiteral("SLIDE1.BMP")));
+    QCOMPARE(QColor(firstSlide.pixel(25, 20)).red() > 150, true);
+    qDebug("export of %d slides: %lld ms", slides->Count(), timer.elapsed());
+}
+
+void TestLoBackend::transitionsRoundTrip()
+{
+    PresentationPtr presentation = openDeck(QStringLiteral("fodp"));
+    SlideShowTransitionPtr transition = presentation->Slides()->Item(1)->SlideShowTransition();
+    int count = 0;
+    const lo::EffectRow *rows = lo::EffectTable::rows(&count);
+    for (int i = 0; i < count; ++i) {
+        if (rows[i].transitionType < 0)
+            continue;
+        transition->SetEntryEffect(rows[i].number);
+        const int expected = rows[i].number == kEffectCut ? kEffectNone : rows[i].number;
+        QCOMPARE(transition->EntryEffect(), expected);
+    }
+    QVERIFY_THROWS_EXCEPTION(AutomationError, transition->SetEntryEffect(kEffectMoveInFirst));
+}
+
+void TestLoBackend::shapeEffectsRoundTrip()
+{
+    PresentationPtr presentation = openDeck(QStringLiteral("fodp"));
+    SlidePtr slide = presentation->Slides()->Item(1);
+    AnimationSettingsPtr anim = slide->Shapes()->Item(2)->AnimationSettings();
+    int count = 0;
+    const lo::EffectRow *rows = lo::EffectTable::rows(&count);
+    for (int i = 0; i < count; ++i) {
+        if (!rows[i].presetId)
+            continue;
+        anim->SetEntryEffect(rows[i].number);
+        QCOMPARE(anim->EntryEffect(), lo::EffectTable::writtenAs(rows[i].number));
+        // The shape keeps its step.
+        QCOMPARE(anim->AnimationOrder(), 2);
+        QCOMPARE(slide->TimeLine()->MainSequence()->Count(), 2);
+    }
+    anim->SetAnimate(kFalse);
+    QCOMPARE(anim->Animate(), kFalse);
+    QCOMPARE(slide->TimeLine()->MainSequence()->Count(), 1);
+}
+
+void TestLoBackend::timelineEditsEffects()
+{
+    PresentationPtr presentation = openDeck(QStringLiteral("pptx"));
+    SlidePtr slide = presentation->Slides()->Item(1);
+    SequencePtr sequence = slide->TimeLine()->MainSequence();
+    EffectPtr effect = sequence->Item(1);
+    effect->SetEffectType(22);   // wipe
+    effect->EffectParameters()->SetDirection(4);
+    QCOMPARE(effect->EffectType(), 22);
+    QCOMPARE(slide->Shapes()->Item(1)->AnimationSettings()->EntryEffect(), kEffectWipeFirst + 2);
+    sequence->Item(2)->Delete();
+    QCOMPARE(sequence->Count(), 1);
+    QCOMPARE(slide->Shapes()->Item(2)->AnimationSettings()->Animate(), kFalse);
+}
+
+void TestLoBackend::showRaisesEveryStep_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("pptx") << QStringLiteral("pptx");
+    QTest::newRow("ppt") << QStringLiteral("ppt");
+}
+
+void TestLoBackend::showRaisesEveryStep()
+{
+    QFETCH(QString, format);
+    // A capture runs its show in an office of its own, with one working copy open.
+    ApplicationPtr app = lo::createApplication();
+    PresentationPtr presentation = app->Presentations()->Open(m_decks.value(format), kFalse, kTrue, kFalse);
+    RecordingSink sink;
+    const int cookie = app->Advise(&sink);
+    QElapsedTimer timer;
+    timer.start();
+    presentation->SlideShowSettings()->Run();
+    QCOMPARE(sink.log, QStringList{QStringLiteral("begin")});
+    while (!sink.ended && timer.elapsed() < 120000)
+        app->ProcessEvents(100);
+    app->Unadvise(cookie);
+    app->Quit();
+    qDebug("show of %s: %lld ms", qPrintable(format), timer.elapsed());
+    // The hidden slide is not shown; each click group is one build.
+    QCOMPARE(sink.log, (QStringList{QStringLiteral("begin"), QStringLiteral("slide 1"), QStringLiteral("build 1"),
+                                    QStringLiteral("build 1"), QStringLiteral("slide 3"), QStringLiteral("build 3"),
+                                    QStringLiteral("end")}));
+    QCOMPARE(sink.frames.size(), 5);
+    for (int i = 0; i < sink.frames.size(); ++i) {
+        QCOMPARE(sink.frames.at(i).size(), sink.grabSize);
+        if (i > 0)
+            QVERIFY2(sink.frames.at(i) != sink.frames.at(i - 1), qPrintable(QStringLiteral("frame %1").arg(i)));
+    }
+    // Each build adds its shape: the red one on the first build (top left of the slide).
+    const QImage &before = sink.frames.at(0), &after = sink.frames.at(1);
+    const QPoint red(sink.grabSize.width() * 6 / 25, sink.grabSize.height() * 5 / 19);
+    QVERIFY(QColor(before.pixel(red)).red() < 150 || QColor(before.pixel(red)).green() > 100);
+    QVERIFY(QColor(after.pixel(red)).red() > 150 && QColor(after.pixel(red)).green() < 100);
+}
+
+void TestLoBackend::olderObjectModel()
+{
+    lo::BackendOptions options;
+    options.version = QString::fromLatin1(kVersionOlder);
+    ApplicationPtr older = lo::createApplication(options);
+    QCOMPARE(older->Version(), QString::fromLatin1(kVersionOlder));
+    PresentationPtr presentation = older->Presentations()->Open(m_decks.value(QStringLiteral("ppt")), kFalse, kTrue, kFalse);
+    SlidePtr slide = presentation->Slides()->Item(1);
+    QCOMPARE(slide->Shapes()->Item(1)->AnimationSettings()->EntryEffect(), kEffectMoveInFirst);
+    QVERIFY(slide->Master()->Shapes()->Count() >= 0);
+    try {
+        slide->TimeLine();
+        QFAIL("the older object model has no timeline");
+    } catch (const AutomationError &e) {
+        QCOMPARE(e.code(), AutomationError::MemberNotFound);
+    }
+    QVERIFY_THROWS_EXCEPTION(AutomationError, slide->Design());
+    QVERIFY_THROWS_EXCEPTION(AutomationError, slide->Master()->TimeLine());
+    older->Quit();
+    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, older->Presentations());
+}
+
+void TestLoBackend::corpusDecks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("slides");   // -1: the office cannot open it
+    QTest::newRow("pptx, fade and builds") << "poi/customGeo.pptx" << 48;
+    QTest::newRow("pptx, one build") << "poi/bug68703.pptx" << 1;
+    QTest::newRow("pptx, zoom transitions") << "poi/45541_Header.pptx" << 11;
+    QTest::newRow("pptx, wipes") << "poi/aascu.org_hbcu_leadershipsummit_cooper_.pptx" << 16;
+    QTest::newRow("pptx, empty transitions") << "poi/alterman_security.pptx" << 23;
+    QTest::newRow("ppt, random transitions") << "poi/br.com.tvcamboriu.www_pps_Pensar_5b1_5d.ppt" << 14;
+    QTest::newRow("ppt, symbol font") << "poi/49541_symbol_map.ppt" << 1;
+    QTest::newRow("ppt, split transitions") << "poi/53446.ppt" << 29;
+    QTest::newRow("ppt, strips") << "poi/bug58718_008495.ppt" << 19;
+    QTest::newRow("ppt, builds only") << "poi/52244.ppt" << 2;
+    QTest::newRow("ppt, tiny") << "poi/bug55030.ppt" << 1;
+    QTest::newRow("ppt, no slides") << "poi/empty.ppt" << 1;
+    QTest::newRow("ppt, old format") << "poi/pp40only.ppt" << 87;
+    QTest::newRow("pptx, no slides") << "python-pptx/no-slides.pptx" << 1;
+    QTest::newRow("ppt, broken container") << "poi/clusterfuzz-testcase-minimized-POIHSLFFuzzer-6614960949821440.ppt" << -1;
+    QTest::newRow("pptx, no zip directory") << "poi/Divino_Revelado.pptx" << -1;
+}
+
+void TestLoBackend::corpusDecks()
+{
+    QFETCH(QString, file);
+    QFETCH(int, slides);
+    QVX_CORPUS_OR_SKIP(path, "presentation/" + file);
+    QElapsedTimer timer;
+    timer.start();
+    if (slides < 0) {
+        try {
+            m_app->Presentations()->Open(path, kFalse, kTrue, kFalse);
+            QFAIL("a broken file opened");
+        } catch (const AutomationError &e) {
+            QCOMPARE(e.code(), AutomationError::OpenFailed);
+        }
+        qDebug("refused in %lld ms", timer.elapsed());
+        return;
+    }
+    PresentationPtr presentation = m_app->Presentations()->Open(path, kFalse, kTrue, kFalse);
+    SlidesPtr all = presentation->Slides();
+    QCOMPARE(all->Count(), slides);
+    // Every slide's transition and every shape's animation can be read.
+    for (int i = 1; i <= all->Count(); ++i) {
+        SlidePtr slide = all->Item(i);
+        slide->SlideShowTransition()->EntryEffect();
+        ShapesPtr shapes = slide->Shapes();
+        for (int k = 1; k <= shapes->Count(); ++k) {
+            AnimationSettingsPtr anim = shapes->Item(k)->AnimationSettings();
+            if (anim->Animate() == kTrue)
+                anim->EntryEffect();
+        }
+    }
+    qDebug("opened and read in %lld ms", timer.elapsed());
+}
+
+void TestLoBackend::deadOfficeFailsInsteadOfHanging()
+{
+    ApplicationPtr app = lo::createApplication();
+    PresentationPtr presentation = app->Presentations()->Open(m_decks.value(QStringLiteral("pptx")), kFalse, kTrue, kFalse);
+    const QList<qint64> before = officeProcesses();
+    QVERIFY(!before.isEmpty());
+    // Kill the newest office: the one this case started.
+    for (qint64 pid : before)
+        ::kill(pid_t(pid), SIGKILL);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, presentation->Slides()->Count());
+    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, app->Presentations());
+    QVERIFY(timer.elapsed() < 30000);
+    app->Quit();
+    app.reset();
+    // The shared office died with it; start a fresh one for any later case.
+    m_app = lo::createApplication();
+}
+
+QVX_TEST_MAIN(TestLoBackend)
+#include "tst_x11_lobackend.moc"
