@@ -31,7 +31,17 @@ CChildFrame::CChildFrame(std::unique_ptr<CQVX2Doc> document, CMainFrame *mainFra
         m_document->SetHost(this);
 }
 
-CChildFrame::~CChildFrame() = default;
+CChildFrame::~CChildFrame()
+{
+    // The views work on the document until they are gone, so they go before it.
+    if (QWidget *panes = widget()) {
+        setWidget(nullptr);
+        delete panes;
+    }
+    m_cellView = nullptr;
+    m_sideView = nullptr;
+    m_wndSplitter = nullptr;
+}
 
 bool CChildFrame::OnCreateClient()
 {
