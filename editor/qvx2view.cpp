@@ -5,6 +5,7 @@
 #include "cellrowdelegate.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "folderindex.h"
 #include "folderpurge.h"
 #include "kitbitmap.h"
 #include "qvx2doc.h"
@@ -146,6 +147,8 @@ QString CQVX2View::dataFolder() const
 
 QString CQVX2View::mediaPath(const QString &name) const
 {
+    if (m_pFolderIndex && m_pFolderIndex->Folder() == dataFolder())
+        return m_pFolderIndex->Find(name);
     return CScenarioUtil::FindInFolder(dataFolder(), name);
 }
 
@@ -156,6 +159,7 @@ int CQVX2View::LoadCells()
     QStringList &lines = m_document->m_listDataLines;
     AppServices::instance().m_nErrorCount = 0;
     ++m_nBatchDepth;
+    m_pFolderIndex = std::make_unique<CFolderIndex>(dataFolder());
     int rowCounter = 0;
     int dropped = 0;
     while (!lines.isEmpty()) {
@@ -187,6 +191,7 @@ int CQVX2View::LoadCells()
         ++rowCounter;
     }
     --m_nBatchDepth;
+    m_pFolderIndex.reset();
     RefreshLayout();
     startThumbnails();
     return dropped;
@@ -708,6 +713,7 @@ int CQVX2View::CheckCellFiles()
     setUpdatesEnabled(false);
     int removed = 0;
     const CCellImporter maker = importer();
+    m_pFolderIndex = std::make_unique<CFolderIndex>(dataFolder());
     for (int row = m_model->rowCount() - 1; row >= 0; --row) {
         const QString text = m_model->Text(row, CCellListModel::ColFile);
         bool present = true;
@@ -737,6 +743,7 @@ int CQVX2View::CheckCellFiles()
             ++removed;
         }
     }
+    m_pFolderIndex.reset();
     setUpdatesEnabled(true);
     if (removed > 0) {
         AppServices::ResetDataLossCount();

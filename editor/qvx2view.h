@@ -13,7 +13,10 @@
 #include <QSize>
 #include <QStringList>
 
+#include <memory>
+
 class CCellRowDelegate;
+class CFolderIndex;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
 // order. After opening, the rows are the cells: saving, the transfer, the preview and the
@@ -158,5 +161,6 @@ private:
     QList<ThumbnailJob> m_pendingJobs;
     int m_nBatchDepth = 0;
     ReferencedFileSet m_refs;
+    std::unique_ptr<CFolderIndex> m_pFolderIndex; // the data folder, listed once per batch
     QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
 };

@@ -1,5 +1,6 @@
 #include "referencedfileset.h"
 
+#include "folderindex.h"
 #include "scenarioheader.h"
 #include "scenarioutil.h"
 
@@ -16,7 +17,9 @@ void ReferencedFileSet::Clear()
 
 void ReferencedFileSet::addFile(const QString &folder, const QString &name)
 {
-    const QString path = CScenarioUtil::FindInFolder(folder, name);
+    // The data folder holds nearly every name: it is listed once per collection.
+    const QString path = m_dataIndex && folder == m_dataIndex->Folder() ? m_dataIndex->Find(name)
+                                                                         : CScenarioUtil::FindInFolder(folder, name);
     if (path.isEmpty() || m_files.contains(path))
         return;
     m_files.insert(path);
@@ -37,6 +40,19 @@ ReferencedFileSet::Result ReferencedFileSet::Collect(const CScenarioHeader &head
     Clear();
     const QString scenarioFolder = QDir::cleanPath(header.m_strScenarioFolder);
     const QString dataFolder = QDir::cleanPath(header.m_strDataFolder);
+    const CFolderIndex dataIndex(dataFolder);
+    m_dataIndex = &dataIndex;
+    const Result result = collect(header, cells, scenarioFolder, dataFolder);
+    m_dataIndex = nullptr;
+    m_bComplete = result == Complete;
+    return result;
+}
+
+ReferencedFileSet::Result ReferencedFileSet::collect(const CScenarioHeader &header,
+                                                     const QList<CCellRecord> &cells,
+                                                     const QString &scenarioFolder,
+                                                     const QString &dataFolder)
+{
     addFolder(dataFolder);
     addFile(scenarioFolder, QStringLiteral("JPEGGRADE.DAT"));
     addFile(scenarioFolder, header.m_strName + QStringLiteral(".SIT"));
@@ -56,7 +72,7 @@ ReferencedFileSet::Result ReferencedFileSet::Collect(const CScenarioHeader &head
             continue; // names nothing inside the data folder
         addFile(dataFolder, rvxName);
         QStringList lines;
-        if (!CScenarioUtil::ReadTextLines(CScenarioUtil::FindInFolder(dataFolder, rvxName), &lines))
+        if (!CScenarioUtil::ReadTextLines(m_dataIndex->Find(rvxName), &lines))
             return RvxUnreadable;
         qsizetype i = 0;
         while (i < lines.size() && !lines.at(i).isEmpty() && !CScenarioHeader::IsDataStart(lines.at(i)))
@@ -64,7 +80,7 @@ ReferencedFileSet::Result ReferencedFileSet::Collect(const CScenarioHeader &head
         if (i >= lines.size() || lines.at(i).isEmpty())
             return RvxBroken;
         const QString stem = base.endsWith(QLatin1String(".RVX")) ? base.chopped(4) : base;
-        const QString animFolder = CScenarioUtil::FindInFolder(dataFolder, stem);
+        const QString animFolder = m_dataIndex->Find(stem);
         const QString firstLine = ++i < lines.size() ? lines.at(i) : QString();
         if (!animFolder.isEmpty())
             addFile(animFolder, CScenarioUtil::GetField(firstLine, u',', 0));
@@ -79,6 +95,5 @@ ReferencedFileSet::Result ReferencedFileSet::Collect(const CScenarioHeader &head
             addFile(animFolder, CScenarioUtil::GetField(line, u',', 0));
         }
     }
-    m_bComplete = true;
     return Complete;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class CFolderIndex;
 class CScenarioHeader;
 
 // Every file and folder an open scenario refers to: its grade file and scenario file, the
@@ -38,6 +39,8 @@ public:
     void Clear();
 
 private:
+    Result collect(const CScenarioHeader &header, const QList<CCellRecord> &cells,
+                   const QString &scenarioFolder, const QString &dataFolder);
     void addFile(const QString &folder, const QString &name);
     void addFolder(const QString &path);
 
@@ -46,4 +49,5 @@ private:
     QSet<QString> m_files;
     QSet<QString> m_folders;
     bool m_bComplete = false;
+    const CFolderIndex *m_dataIndex = nullptr; // while collecting
 };

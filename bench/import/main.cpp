@@ -114,6 +114,31 @@ public:
     QList<CCellRecord> ScenarioRows() const override { return view ? view->ScenarioRows() : QList<CCellRecord>(); }
 };
 
+void timeOpen(const QString &sitPath, const char *label)
+{
+    Host host;
+    CQVX2Doc doc;
+    doc.SetHost(&host);
+    QElapsedTimer t;
+    t.start();
+    doc.OnOpenDocument(sitPath);
+    CQVX2View view(&doc);
+    host.view = &view;
+    view.resize(500, 700);
+    view.OnInitialUpdate();
+    view.show();
+    QCoreApplication::processEvents();
+    const double visibleMs = t.nsecsElapsed() / 1e6;
+    view.WaitForThumbnails();
+    const double thumbsMs = t.nsecsElapsed() / 1e6;
+    int withPicture = 0;
+    for (int row = 0; row < view.Model()->rowCount(); ++row)
+        withPicture += view.Model()->ImageAt(view.Model()->ImageOf(row)).isNull() ? 0 : 1;
+    std::printf("  %s:\n", label);
+    std::printf("    rows visible       %8.1f ms  (%d rows)\n", visibleMs, view.Model()->rowCount());
+    std::printf("    thumbnails loaded  %8.1f ms  (%d with a picture)\n", thumbsMs, withPicture);
+}
+
 void benchOpen(const QString &photo, const QString &work)
 {
     // A scenario of 999 picture cells made from one output picture and its thumbnail.
@@ -147,29 +172,14 @@ void benchOpen(const QString &photo, const QString &work)
     grade.write("20\r\n");
     grade.close();
 
-    Host host;
-    CQVX2Doc doc;
-    doc.SetHost(&host);
-    QElapsedTimer t;
-    t.start();
-    doc.OnOpenDocument(sit.fileName());
-    CQVX2View view(&doc);
-    host.view = &view;
-    view.resize(500, 700);
-    view.OnInitialUpdate();
-    view.show();
-    QCoreApplication::processEvents();
-    const double visibleMs = t.nsecsElapsed() / 1e6;
-    view.WaitForThumbnails();
-    const double thumbsMs = t.nsecsElapsed() / 1e6;
-    int withPicture = 0;
-    for (int row = 0; row < view.Model()->rowCount(); ++row)
-        withPicture += view.Model()->ImageAt(view.Model()->ImageOf(row)).isNull() ? 0 : 1;
     std::printf("\nOpening a scenario of %d picture cells (%d threads):\n", kCells, QThread::idealThreadCount());
-    std::printf("  rows visible       %8.1f ms  (%d rows)\n", visibleMs, view.Model()->rowCount());
-    std::printf("  thumbnails loaded  %8.1f ms  (%d with a picture)\n", thumbsMs, withPicture);
+    timeOpen(sit.fileName(), "names as written");
+    // The same folder as a FAT drive may give it back: every name in lower case.
+    for (const QString &entry : QDir(data).entryList(QDir::Files))
+        QFile::rename(QDir(data).filePath(entry), QDir(data).filePath(entry.toLower()));
+    QDir(folder).rename(QStringLiteral("BIG"), QStringLiteral("big"));
+    timeOpen(sit.fileName(), "lower-case copy");
 }
-
 } // namespace
 
 int main(int argc, char **argv)

@@ -74,6 +74,7 @@ private slots:
     void purgeKeepsReferencedAndForeignFiles();
     void purgeBudgetEntersTwoAnimationFolders();
     void purgeStaysInsideTheScenario();
+    void lowerCaseCopyListsNamesAsOnDisk();
     void noPurgeAfterFailedCollection();
 };
 
@@ -219,6 +220,28 @@ void TestReferencedFiles::purgeStaysInsideTheScenario()
     QCOMPARE(tree(box.filePath(QStringLiteral("Documents"))),
              QStringList({"DCSD0001.JPG", "SHOW.SIT", "SHOW@", "SUBD0001/", "SUBD0001/SHAPE001.JPG"}));
     QVERIFY(QFile::exists(box.filePath(QStringLiteral("elsewhere/DCSD0004.JPG"))));
+}
+
+void TestReferencedFiles::lowerCaseCopyListsNamesAsOnDisk()
+{
+    // A scenario copied from a FAT drive: the rows say DCSD0001.JPG, the disk dcsd0001.jpg.
+    // The transfer copies what the list names, so the list names what is on disk.
+    testutils::Sandbox box;
+    box.write(QStringLiteral("SHOW/show/dcsd0001.jpg"), "x");
+    box.write(QStringLiteral("SHOW/show/Dcsd0001.Jps"), "x");
+    box.write(QStringLiteral("SHOW/show/subd0002.rvx"), kRvx);
+    box.write(QStringLiteral("SHOW/show/subd0002/slide001.jpg"), "x");
+    CScenarioHeader h = headerIn(box);
+    h.m_strMusic = QStringLiteral("OFF");
+    h.m_strDataFolder = box.filePath(QStringLiteral("SHOW/show"));
+    ReferencedFileSet refs;
+    QCOMPARE(refs.Collect(h, cells({QStringLiteral("DCSD0001.JPG"), QStringLiteral("*ANIMATION=SUBD0002")})),
+             ReferencedFileSet::Complete);
+    const QString d = h.m_strDataFolder;
+    for (const QString &name : {QStringLiteral("/dcsd0001.jpg"), QStringLiteral("/Dcsd0001.Jps"),
+                                QStringLiteral("/subd0002.rvx"), QStringLiteral("/subd0002/slide001.jpg")})
+        QVERIFY2(refs.Files().contains(d + name), qPrintable(name));
+    QVERIFY(refs.Folders().contains(d + QStringLiteral("/subd0002")));
 }
 
 void TestReferencedFiles::noPurgeAfterFailedCollection()
