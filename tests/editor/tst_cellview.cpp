@@ -483,6 +483,7 @@ void TestCellView::hiddenCellsAreMarked()
         view.Model()->InsertRow(-1, r, view.AddThumbnailImage(white));
     }
     view.show();
+    view.selectRow(2);
     const QImage shot = view.viewport()->grab().toImage();
     auto redAround = [&](int row) {
         const QRect cell = view.visualRect(view.Model()->index(row, CCellListModel::ColThumbnail));
@@ -497,6 +498,13 @@ void TestCellView::hiddenCellsAreMarked()
     QCOMPARE(redAround(0), 0);
     QVERIFY(redAround(1) > 30);
     QCOMPARE(redAround(2), 0); // an empty flag counts as shown
+    // The selection shows as a yellow band even without the focus, the other rows light blue.
+    auto bandAt = [&](int row) {
+        const QRect cell = view.visualRect(view.Model()->index(row, CCellListModel::ColNumber));
+        return shot.pixelColor(cell.left() + 4, cell.top() + 6);
+    };
+    QCOMPARE(bandAt(2), CCellRowDelegate::SelectedBand());
+    QCOMPARE(bandAt(0), CCellRowDelegate::NormalBand());
 }
 
 void TestCellView::shortenToFit()
