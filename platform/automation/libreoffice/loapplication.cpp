@@ -12,6 +12,7 @@
 #include <com/sun/star/presentation/XCustomPresentationSupplier.hpp>
 #include <com/sun/star/presentation/XPresentationSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionDisapprove.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
@@ -67,6 +68,23 @@ Session::~Session()
 void Session::shutdown()
 {
     show.reset();
+    // Working copies are dropped unsaved; an office asked to end with a modified document
+    // would otherwise ask whether to save it.
+    for (const DocumentPtr &doc : documents) {
+        if (!doc->model.is() || m_office->isLost() || !m_office->isAlive())
+            continue;
+        try {
+            OfficeProcess::CallWatch watch(*m_office, 10000);
+            uno::Reference<util::XModifiable> modifiable(doc->model, uno::UNO_QUERY);
+            if (modifiable.is())
+                modifiable->setModified(false);
+            uno::Reference<util::XCloseable> closeable(doc->model, uno::UNO_QUERY);
+            if (closeable.is())
+                closeable->close(true);
+        } catch (const uno::Exception &) {
+            // The office is ended below in any case.
+        }
+    }
     for (const DocumentPtr &doc : documents) {
         doc->slideIds.clear();
         doc->afterEffects.clear();

@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kQuietMs = 150;            // no event and no screen change for this long: settled
 constexpr int kStartDelayMs = 2000;      // a show started right after loading stalls
-constexpr int kFirstSlideRetryMs = 5000; // no first slide by then: start the show again
+constexpr int kFirstSlideRetryMs = 3000; // nothing shown by then: start the show again
+constexpr int kFirstSlideRetries = 2;
 
 qint64 now()
 {
@@ -367,10 +368,11 @@ void ShowRunner::processEvents(int maxMs)
                      .arg(e.newSlideBegan ? QStringLiteral(", next slide began") : QString())
                      .arg(m_firstSlidePending ? QStringLiteral(", no slide shown yet") : QString()));
         }
-        } else if (m_firstSlidePending && !m_restarted && m_listener->peek().count == 0
+        } else if (m_firstSlidePending && m_restarts < kFirstSlideRetries && m_listener->peek().count == 0
                    && now() - m_stepStartedMs > kFirstSlideRetryMs) {
-            // A show that never showed its first slide recovers when started again.
-            m_restarted = true;
+            // A show started while the office still settles a freshly loaded document may
+            // never show its first slide; started again, it does.
+            ++m_restarts;
             m_session->call([&] { m_controller->removeSlideShowListener(listenerRefOf(m_listener.get())); });
             m_listener->reset();
             startShow();

@@ -62,7 +62,7 @@ private:
     SlideShowWindowPtr m_windowObject;
     unsigned long m_window = 0;
     bool m_firstSlidePending = true;
-    bool m_restarted = false;
+    int m_restarts = 0;
     qint64 m_stepStartedMs = 0;
     qint64 m_quietSinceMs = 0;
     QImage m_lastScreen;
