@@ -336,6 +336,12 @@ int CQVX2View::InsertFileAsCell(int row, const QString &path, bool undoable)
     if (!m_document || !CanInsertCell())
         return -1;
     const QString folder = dataFolder();
+    // Media go into the scenario's data folder and nowhere else: a scenario whose folder is
+    // not set up (or has gone) takes nothing.
+    if (m_document->m_header.m_strName.isEmpty() || !QFileInfo(folder).isDir()) {
+        AppServices::WarningBoxId(kPasteFailedId);
+        return -1;
+    }
     int result = -1;
     switch (ClassifyCellFile(path)) {
     case CCellImporter::KindPicture:

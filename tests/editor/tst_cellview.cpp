@@ -47,7 +47,7 @@ private slots:
     void unreadablePictureKeepsItsRow();
     void insertFileAsCell_data();
     void insertFileAsCell();
-    void insertRefusedWhenFull();
+    void insertRefused();
     void saveWritesRowsAndCloseKeepsReferencedFiles();
     void failedSaveKeepsDocumentAndFiles();
     void checkCellFiles();
@@ -270,7 +270,7 @@ void TestCellView::insertFileAsCell()
     }
 }
 
-void TestCellView::insertRefusedWhenFull()
+void TestCellView::insertRefused()
 {
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
@@ -285,6 +285,15 @@ void TestCellView::insertRefusedWhenFull()
     QCOMPARE(s.view->InsertFileAsCell(-1, source, true), -1);
     QCOMPARE(boxes.ids(), QList<int>());
     QCOMPARE(entries(s.dataFolder()), QStringList());
+
+    // A scenario whose data folder has gone takes nothing, anywhere.
+    OpenScenario gone;
+    gone.makeNew(box.path(), QStringLiteral("GONE"), 0);
+    QVERIFY(QDir(gone.dataFolder()).removeRecursively());
+    const QStringList around = entries(box.filePath(QStringLiteral("GONE")));
+    QCOMPARE(gone.view->InsertFileAsCell(-1, source, true), -1);
+    QCOMPARE(boxes.ids(), QList<int>{1070});
+    QCOMPARE(entries(box.filePath(QStringLiteral("GONE"))), around);
 }
 
 void TestCellView::saveWritesRowsAndCloseKeepsReferencedFiles()
