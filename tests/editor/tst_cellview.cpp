@@ -40,6 +40,8 @@ private slots:
 
     void opensEveryCell_data();
     void opensEveryCell();
+    void animationRows_data();
+    void animationRows();
     void brokenRows_data();
     void brokenRows();
     void missingThumbnailMadeAgain_data();
@@ -116,6 +118,38 @@ void TestCellView::opensEveryCell()
     QCOMPARE(QColor(m->ImageAt(m->ImageOf(0)).pixel(icon.width() / 2, 30)).red() > 200, true);
     QCOMPARE(QColor(m->ImageAt(m->ImageOf(3)).pixel(icon.width() / 2, 30)).blue() > 200, true);
     QVERIFY(s.doc->m_listDataLines.isEmpty());
+}
+
+void TestCellView::animationRows_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hidden") << "*ANIMATION=SUBD0001.RVX,0" << "0";
+    QTest::newRow("without flag: shown") << "*ANIMATION=SUBD0001.RVX" << "1";
+    QTest::newRow("without extension, lower case") << "*animation=subd0001,0" << "0";
+}
+
+void TestCellView::animationRows()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, shown);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"), {row});
+    box.write(QStringLiteral("SHOW/SHOW/SUBD0001.RVX"),
+              "[Project]\nSUBD0001\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=ANIMATION\nBG_MUSIC=OFF\n"
+              "[/Project]\n[Data]\nSLIDE001.JPG,MANU,0042,NONE     ,0000,0000,1024,0768\n[/Data]\n");
+    writePicture(box.filePath(QStringLiteral("SHOW/SHOW/SUBD0001.JPS")), QSize(160, 120), Qt::red, "JPG");
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    QCOMPARE(boxes.ids(), QList<int>());
+    QCOMPARE(s.view->Model()->rowCount(), 1);
+    QCOMPARE(s.view->Model()->Text(0, CCellListModel::ColFile), QStringLiteral("*ANIMATION=SUBD0001"));
+    QCOMPARE(s.view->Model()->Text(0, CCellListModel::ColShown), shown);
+    QVERIFY(!s.view->Model()->ImageAt(s.view->Model()->ImageOf(0)).isNull());
+    QVERIFY(QFile::exists(box.filePath(QStringLiteral("SHOW/SHOW/SUBD0001.BAK"))));
+    QVERIFY(s.view->OnFileSave());
+    QCOMPARE(sitRows(sit), QStringList{QStringLiteral("*ANIMATION=SUBD0001.RVX,") + shown});
 }
 
 void TestCellView::brokenRows_data()
