@@ -82,6 +82,15 @@ QList<qint64> officeProcesses()
     return result;
 }
 
+QList<qint64> newOffices(const QList<qint64> &before)
+{
+    QList<qint64> result;
+    for (qint64 pid : officeProcesses())
+        if (!before.contains(pid))
+            result << pid;
+    return result;
+}
+
 } // namespace
 
 class TestLoBackend : public QObject
@@ -103,6 +112,7 @@ private slots:
     void corpusDecks_data();
     void corpusDecks();
     void deadOfficeFailsInsteadOfHanging();
+    void officeDyingDuringShowEndsTheLoop();
 
 private:
     PresentationPtr openDeck(const QString &format);
@@ -405,12 +415,12 @@ void TestLoBackend::corpusDecks()
 
 void TestLoBackend::deadOfficeFailsInsteadOfHanging()
 {
+    const QList<qint64> shared = officeProcesses();
     ApplicationPtr app = lo::createApplication();
     PresentationPtr presentation = app->Presentations()->Open(m_decks.value(QStringLiteral("pptx")), kFalse, kTrue, kFalse);
-    const QList<qint64> before = officeProcesses();
-    QVERIFY(!before.isEmpty());
-    // Kill the newest office: the one this case started.
-    for (qint64 pid : before)
+    const QList<qint64> own = newOffices(shared);
+    QVERIFY(!own.isEmpty());
+    for (qint64 pid : own)
         ::kill(pid_t(pid), SIGKILL);
     QElapsedTimer timer;
     timer.start();
@@ -418,9 +428,38 @@ void TestLoBackend::deadOfficeFailsInsteadOfHanging()
     QVERIFY_THROWS_EXCEPTION(ApplicationLostError, app->Presentations());
     QVERIFY(timer.elapsed() < 30000);
     app->Quit();
-    app.reset();
-    // The shared office died with it; start a fresh one for any later case.
-    m_app = lo::createApplication();
+    // The shared office is untouched.
+    QCOMPARE(m_app->Presentations()->Count() >= 0, true);
+}
+
+void TestLoBackend::officeDyingDuringShowEndsTheLoop()
+{
+    lo::BackendOptions options;
+    options.messagePendingDelayMs = 500;
+    const QList<qint64> shared = officeProcesses();
+    ApplicationPtr app = lo::createApplication(options);
+    PresentationPtr presentation = app->Presentations()->Open(m_decks.value(QStringLiteral("pptx")), kFalse, kTrue, kFalse);
+    const QList<qint64> offices = newOffices(shared);
+    RecordingSink sink;
+    app->Advise(&sink);
+    presentation->SlideShowSettings()->Run();
+    QElapsedTimer timer;
+    timer.start();
+    while (sink.frames.isEmpty() && timer.elapsed() < 60000)
+        app->ProcessEvents(100);
+    QCOMPARE(sink.frames.size(), 1);
+    for (qint64 pid : offices)
+        ::kill(pid_t(pid), SIGKILL);
+    timer.restart();
+    try {
+        while (!sink.ended && timer.elapsed() < 60000)
+            app->ProcessEvents(100);
+        QFAIL("the show went on without its office");
+    } catch (const ApplicationLostError &) {
+    }
+    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY(!sink.ended);
+    app->Quit();
 }
 
 QVX_TEST_MAIN(TestLoBackend)
