@@ -89,10 +89,19 @@ CMainFrame::CMainFrame(QWidget *parent)
 
 CMainFrame::~CMainFrame()
 {
-    // The scenario windows go with the area, after this object: nothing may refresh then.
+    m_updateTimer->stop();
     if (m_documents)
         disconnect(m_documents, nullptr, this, nullptr);
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(m_commands, nullptr, this, nullptr);
+    // The scenario windows and the bar go while this window can still take their signals;
+    // nothing may reach it once only the QWidget part is left.
+    for (CChildFrame *child : childFrames())
+        disconnect(child, nullptr, this, nullptr);
+    delete m_browserDock;
+    m_browserDock = nullptr;
+    delete m_mdiArea;
+    m_mdiArea = nullptr;
     m_updateTimer->stop();
     m_commands->setRouter(nullptr);
 }

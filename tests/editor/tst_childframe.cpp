@@ -21,7 +21,7 @@ class RecordingView : public CQVX2View
 {
 public:
     using CQVX2View::CQVX2View;
-    int cleanUps = 0;
+    static inline int cleanUps = 0; // outlives the view, which goes with its window
     QList<CCellRecord> ScenarioRows() const override
     {
         CCellRecord cell;
@@ -126,18 +126,14 @@ void TestChildFrame::savePrompt()
     m_sandbox->write(QStringLiteral("work/DEMO/DEMO/SUBD0001.BAK"), "saved");
     const QByteArray before = m_sandbox->read(QStringLiteral("work/DEMO/DEMO.SIT"));
     child->GetDocument()->SetModifiedFlag(true);
-    int cleanUps = -1;
-    RecordingView *view = child->view();
-    QObject::connect(view, &QObject::destroyed, this, [&cleanUps, view] { cleanUps = view->cleanUps; });
+    RecordingView::cleanUps = 0;
 
     m_boxes->answers << QMessageBox::StandardButton(answer);
     QCOMPARE(child->close(), closes);
     QCOMPARE(m_boxes->ids(), QList<int>{61699});
     QVERIFY(m_boxes->shown[0].text.startsWith(QStringLiteral("DEMO.SIT ")));
     QTRY_COMPARE(guard.isNull(), closes);
-    if (!closes)
-        cleanUps = view->cleanUps;
-    QTEST(cleanUps, "cleanUps");
+    QTEST(RecordingView::cleanUps, "cleanUps");
     const QByteArray after = m_sandbox->read(QStringLiteral("work/DEMO/DEMO.SIT"));
     QTEST(after != before && after.contains("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     \n"), "saved");
     QTEST(m_sandbox->read(QStringLiteral("work/DEMO/DEMO/SUBD0001.RVX")), "animation");
