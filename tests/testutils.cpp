@@ -6,9 +6,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace testutils {
 
@@ -105,11 +102,15 @@ void prepareTestEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/qvx-test-runtime-"
-                               + QByteArray::number(getuid());
-    ::mkdir(runtime.constData(), 0700);
-    ::chmod(runtime.constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", runtime);
+    // Each test program gets its own runtime folder (the private temp folder lives there), so
+    // programs that ctest runs side by side never share or clear each other's files.
+    static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/qvx-test-runtime-XXXXXX"));
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    // Settings in test mode live under the home folder: a private one keeps programs apart.
+    QDir(runtime.path()).mkdir(QStringLiteral("home"));
+    qputenv("HOME", QFile::encodeName(runtime.path() + QStringLiteral("/home")));
     QStandardPaths::setTestModeEnabled(true);
 }
 
