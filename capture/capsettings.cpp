@@ -28,6 +28,12 @@ quint32 CCapSettings::ReadCapSetting(const char *name, quint32 defaultValue)
     return static_cast<quint32>(number);
 }
 
+quint32 CCapSettings::ReadCapSettingInRange(const char *name, quint32 defaultValue, quint32 lowest,
+                                            quint32 highest)
+{
+    return qBound(lowest, ReadCapSetting(name, defaultValue), highest);
+}
+
 void CCapSettings::WriteCapSetting(const char *name, quint32 value)
 {
     QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));

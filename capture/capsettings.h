@@ -30,6 +30,11 @@ public:
 
     // A value that is missing or not a number reads as `defaultValue`; nothing is reported.
     static quint32 ReadCapSetting(const char *name, quint32 defaultValue);
+    // As ReadCapSetting, held to [lowest, highest]. The names the capture writes have three
+    // digits and the waits are seconds, so a value typed by hand outside what they can carry
+    // is brought to the nearest end instead of breaking names or overflowing a wait.
+    static quint32 ReadCapSettingInRange(const char *name, quint32 defaultValue, quint32 lowest,
+                                         quint32 highest);
     // A failed write keeps the old value, silently.
     static void WriteCapSetting(const char *name, quint32 value);
 
@@ -51,4 +56,7 @@ public:
     static int SplitString(QString text, QChar separator, QStringList &pieces);
 
     static constexpr float kUnknownHostVersion = 1.12f;
+    static constexpr quint32 kMostNumbered = 999;   // SLIDEnnn / SHAPEnnn
+    static constexpr quint32 kLongestWait = 3600;   // seconds
+    static constexpr quint32 kLargestEffectNumber = 0xFFFF;
 };

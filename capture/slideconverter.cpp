@@ -115,20 +115,21 @@ bool CSlideConverter::Init(QWidget *host, const QString &folder, const QString &
         return false;
     }
 
-    m_nNumOfMaxSlide = static_cast<int>(CCapSettings::ReadCapSetting(
-        CCapSettings::kNumOfMaxSlide, CCapSettings::kDefaultNumOfMaxSlide));
-    m_nNumOfMaxAnimation = static_cast<int>(CCapSettings::ReadCapSetting(
-        CCapSettings::kNumOfMaxAnimation, CCapSettings::kDefaultNumOfMaxAnimation));
-    m_nWaitTimeFirstSlide = static_cast<int>(CCapSettings::ReadCapSetting(
-        CCapSettings::kWaitTimeFirstSlide, CCapSettings::kDefaultWaitTimeFirstSlide));
-    m_nWaitTimeNextSlide = static_cast<int>(CCapSettings::ReadCapSetting(
-        CCapSettings::kWaitTimeNextSlide, CCapSettings::kDefaultWaitTimeNextSlide));
-    m_nWaitTimeNextAnimation = static_cast<int>(CCapSettings::ReadCapSetting(
-        CCapSettings::kWaitTimeNextAnimation, CCapSettings::kDefaultWaitTimeNextAnimation));
+    using S = CCapSettings;
+    m_nNumOfMaxSlide = static_cast<int>(S::ReadCapSettingInRange(
+        S::kNumOfMaxSlide, S::kDefaultNumOfMaxSlide, 0, S::kMostNumbered));
+    m_nNumOfMaxAnimation = static_cast<int>(S::ReadCapSettingInRange(
+        S::kNumOfMaxAnimation, S::kDefaultNumOfMaxAnimation, 0, S::kMostNumbered));
+    m_nWaitTimeFirstSlide = static_cast<int>(S::ReadCapSettingInRange(
+        S::kWaitTimeFirstSlide, S::kDefaultWaitTimeFirstSlide, 0, S::kLongestWait));
+    m_nWaitTimeNextSlide = static_cast<int>(S::ReadCapSettingInRange(
+        S::kWaitTimeNextSlide, S::kDefaultWaitTimeNextSlide, 0, S::kLongestWait));
+    m_nWaitTimeNextAnimation = static_cast<int>(S::ReadCapSettingInRange(
+        S::kWaitTimeNextAnimation, S::kDefaultWaitTimeNextAnimation, 0, S::kLongestWait));
     m_bManualOutput = CCapSettings::ReadCapSetting(CCapSettings::kOutputManual,
                                                    CCapSettings::kDefaultOutputManual) == 1;
-    m_nSubstituteAnimation = static_cast<int>(CCapSettings::ReadCapSetting(
-        CCapSettings::kSubstituteAnimation, CCapSettings::kDefaultSubstituteAnimation));
+    m_nSubstituteAnimation = static_cast<int>(S::ReadCapSettingInRange(
+        S::kSubstituteAnimation, S::kDefaultSubstituteAnimation, 0, S::kLargestEffectNumber));
     return true;
 }
 

@@ -94,6 +94,39 @@ private slots:
         QCOMPARE(conv.ScenarioPath(), QStringLiteral("/out/CONV.SIT"));
     }
 
+    // Values typed by hand outside what the names and waits can carry are held to the range.
+    void settingsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<quint32>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("1000 slides would need four-digit names")
+            << QString::fromLatin1(CCapSettings::kNumOfMaxSlide) << 1000u << 999;
+        QTest::newRow("too many animation steps")
+            << QString::fromLatin1(CCapSettings::kNumOfMaxAnimation) << 5000u << 999;
+        QTest::newRow("wait of a negative number written by hand")
+            << QString::fromLatin1(CCapSettings::kWaitTimeFirstSlide) << 0xFFFFFFFFu << 3600;
+        QTest::newRow("effect number beyond 16 bits")
+            << QString::fromLatin1(CCapSettings::kSubstituteAnimation) << 0x10101u << 0xFFFF;
+    }
+    void settingsOutOfRange()
+    {
+        QFETCH(QString, name);
+        QFETCH(quint32, stored);
+        QFETCH(int, expected);
+        testutils::FakeClock clock;
+        FakeOffice office;
+        CCapSettings::WriteCapSetting(name.toLatin1().constData(), stored);
+        CSlideConverter conv(ObjectModel::Newer);
+        QVERIFY(conv.Init(nullptr, "/out", "conv", 0, 20, nullptr));
+        const QHash<QString, int> read{
+            {QString::fromLatin1(CCapSettings::kNumOfMaxSlide), conv.m_nNumOfMaxSlide},
+            {QString::fromLatin1(CCapSettings::kNumOfMaxAnimation), conv.m_nNumOfMaxAnimation},
+            {QString::fromLatin1(CCapSettings::kWaitTimeFirstSlide), conv.m_nWaitTimeFirstSlide},
+            {QString::fromLatin1(CCapSettings::kSubstituteAnimation), conv.m_nSubstituteAnimation}};
+        QCOMPARE(read.value(name), expected);
+    }
+
     // A name that is not a plain name would put the output (and its removal) elsewhere.
     void nameThatLeavesTheFolderIsRefused()
     {
