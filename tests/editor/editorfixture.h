@@ -22,6 +22,8 @@ inline void useHome(const QString &home)
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    // The settings location is worked out once per process; each test names its own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home + QStringLiteral("/.config"));
     QCoreApplication::setOrganizationName(QStringLiteral("Talur"));
     QCoreApplication::setApplicationName(QStringLiteral("QVX ShowWeaver2"));
     QSettings().clear();

@@ -10,12 +10,22 @@ class TestRecentFileList : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void keepsFourNewestFirst();
     void sameFileOnceHoweverSpelled();
     void sameLocation_data();
     void sameLocation();
+
+private:
+    testutils::Sandbox m_settings;
 };
+
+void TestRecentFileList::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
 
 void TestRecentFileList::init()
 {
