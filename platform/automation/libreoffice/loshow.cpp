@@ -34,12 +34,6 @@ qint64 now()
 class ShowListener : public cppu::WeakImplHelper1<presentation::XSlideShowListener>
 {
 public:
-    ShowRunner::Events take()
-    {
-        std::lock_guard lock(m_mutex);
-        ShowRunner::Events e = m_events;
-        return e;
-    }
     ShowRunner::Events peek()
     {
         std::lock_guard lock(m_mutex);
@@ -213,8 +207,12 @@ void ShowRunner::startShow()
         if (controller.is() && controller->getFrame().is())
             controller->getFrame()->activate();
         uno::Reference<presentation::XPresentation2> show = presentationOf(m_doc);
-        if (show->isRunning())
+        if (show->isRunning()) {
             show->end();
+            const qint64 deadline = now() + 3000;
+            while (show->isRunning() && now() < deadline)
+                Clock::instance()->wait(50);
+        }
         show->start();
     });
     const qint64 deadline = now() + 10000;

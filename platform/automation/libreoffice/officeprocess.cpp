@@ -230,7 +230,7 @@ bool OfficeProcess::isAlive() const
     if (m_pid <= 0)
         return false;
     // A finished child lingers as a zombie until it is reaped: that is not alive either.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid.load()));
     if (!stat.open(QIODevice::ReadOnly))
         return false;
     const QByteArray line = stat.readAll();
@@ -257,7 +257,7 @@ QString OfficeProcess::lostReason() const
 void OfficeProcess::killOffice()
 {
     if (m_pid > 0)
-        ::kill(-pid_t(m_pid), SIGKILL);
+        ::kill(-pid_t(m_pid.load()), SIGKILL);
 }
 
 void OfficeProcess::watchdogLoop()
@@ -311,7 +311,7 @@ void OfficeProcess::stop()
 
     if (m_office) {
         if (m_office->state() != QProcess::NotRunning && !m_office->waitForFinished(5000)) {
-            ::kill(-pid_t(m_pid), SIGTERM);
+            ::kill(-pid_t(m_pid.load()), SIGTERM);
             if (!m_office->waitForFinished(3000)) {
                 killOffice();
                 m_office->waitForFinished(3000);
@@ -319,7 +319,7 @@ void OfficeProcess::stop()
         }
         // The launcher may leave the office itself behind in the group.
         if (m_pid > 0)
-            ::kill(-pid_t(m_pid), SIGKILL);
+            ::kill(-pid_t(m_pid.load()), SIGKILL);
         m_office.reset();
     }
     {

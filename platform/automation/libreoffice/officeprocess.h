@@ -87,7 +87,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     PrivateDisplay m_display;
     std::unique_ptr<QProcess> m_office;
-    qint64 m_pid = 0;
+    std::atomic<qint64> m_pid{0};
     QString m_pipeName;
     QStringList m_arguments;
     QProcessEnvironment m_environment;
