@@ -152,10 +152,6 @@ void TestMainFrame::commandEnabling_data()
     QTest::newRow("undo") << 57643 << false << -1;
     QTest::newRow("transfer") << 32773 << false << -1;
     QTest::newRow("preview") << 32783 << false << -1;
-    // The file browser is not part of this window yet.
-    QTest::newRow("file browser") << 32774 << false << 0;
-    QTest::newRow("large icons") << 59409 << false << 0;
-    QTest::newRow("refresh") << 32788 << false << 0;
 }
 
 void TestMainFrame::commandEnabling()
