@@ -23,6 +23,7 @@ public:
     QList<QImage> frames;
     QSize grabSize{640, 480};
     bool ended = false;
+    Application *pumpInHandler = nullptr;   // must not move the show on
 
     void SlideShowBegin(const SlideShowWindowPtr &window) override
     {
@@ -45,6 +46,8 @@ public:
     {
         log << QStringLiteral("build %1").arg(window->View()->Slide()->SlideIndex());
         frames << window->GrabClientArea(grabSize.width(), grabSize.height());
+        if (pumpInHandler)
+            pumpInHandler->ProcessEvents(200);
     }
     void SlideShowEnd(const PresentationPtr &) override
     {
@@ -308,6 +311,7 @@ void TestLoBackend::showRaisesEveryStep()
     ApplicationPtr app = lo::createApplication();
     PresentationPtr presentation = app->Presentations()->Open(m_decks.value(format), kFalse, kTrue, kFalse);
     RecordingSink sink;
+    sink.pumpInHandler = app.get();
     const int cookie = app->Advise(&sink);
     QElapsedTimer timer;
     timer.start();

@@ -12,6 +12,8 @@
 #include <com/sun/star/presentation/XSlideShowListener.hpp>
 #include <cppuhelper/implbase1.hxx>
 
+#include <QScopeGuard>
+
 using namespace css;
 
 namespace automation::lo {
@@ -269,6 +271,8 @@ SlideShowWindowPtr ShowRunner::run()
     m_firstSlidePending = true;
     m_windowObject = std::make_shared<LoShowWindow>(session);
     const auto sinks = m_session->sinks;
+    m_delivering = true;
+    const auto done = qScopeGuard([this] { m_delivering = false; });
     for (const auto &[cookie, sink] : sinks)
         sink->SlideShowBegin(m_windowObject);
     return m_windowObject;
@@ -349,6 +353,9 @@ bool ShowRunner::settled()
 
 void ShowRunner::processEvents(int maxMs)
 {
+    // A handler that asks for events gets none: the show does not move on under it.
+    if (m_delivering)
+        return;
     const qint64 until = now() + qMax(0, maxMs);
     while (m_state == State::Stepping) {
         m_session->checkAlive();
@@ -391,11 +398,15 @@ void ShowRunner::deliverStep()
     }
     const bool newSlide = m_firstSlidePending || e.slideEnded;
     m_firstSlidePending = false;
-    for (const auto &[cookie, sink] : sinks) {
-        if (newSlide)
-            sink->SlideShowNextSlide(m_windowObject);
-        else
-            sink->SlideShowNextBuild(m_windowObject);
+    {
+        m_delivering = true;
+        const auto done = qScopeGuard([this] { m_delivering = false; });
+        for (const auto &[cookie, sink] : sinks) {
+            if (newSlide)
+                sink->SlideShowNextSlide(m_windowObject);
+            else
+                sink->SlideShowNextBuild(m_windowObject);
+        }
     }
     if (m_state != State::Stepping)
         return;
@@ -426,6 +437,8 @@ void ShowRunner::endShow(bool deliver)
     SessionPtr session = m_session->shared_from_this();
     const PresentationPtr presentation = makePresentation(session, m_doc);
     const auto sinks = m_session->sinks;
+    m_delivering = true;
+    const auto done = qScopeGuard([this] { m_delivering = false; });
     for (const auto &[cookie, sink] : sinks)
         sink->SlideShowEnd(presentation);
 }

@@ -63,6 +63,7 @@ private:
     unsigned long m_window = 0;
     bool m_firstSlidePending = true;
     int m_restarts = 0;
+    bool m_delivering = false;
     qint64 m_stepStartedMs = 0;
     qint64 m_quietSinceMs = 0;
     QImage m_lastScreen;
