@@ -109,7 +109,7 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::LoadFrame()
 {
     setWindowTitle(appTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/images/qvx2.png")));
+    setWindowIcon(QIcon(MenuResource::resolve(QStringLiteral("images/qvx2.png"))));
     placeWindow();
     setMinimumSize(400, 480);
 
@@ -145,9 +145,10 @@ void CMainFrame::placeWindow()
 bool CMainFrame::createMenus()
 {
     QString error;
-    const auto menu128 = MenuResource::loadMenu(QStringLiteral(":/menus/menu128.txt"), &error);
-    const auto menu129 = MenuResource::loadMenu(QStringLiteral(":/menus/menu129.txt"), &error);
-    const auto keys = MenuResource::loadAccelerators(QStringLiteral(":/menus/accel128.txt"), &error);
+    const auto menu128 = MenuResource::loadMenu(MenuResource::resolve(QStringLiteral("menus/menu128.txt")), &error);
+    const auto menu129 = MenuResource::loadMenu(MenuResource::resolve(QStringLiteral("menus/menu129.txt")), &error);
+    const auto keys =
+        MenuResource::loadAccelerators(MenuResource::resolve(QStringLiteral("menus/accel128.txt")), &error);
     if (menu128.isEmpty() || menu129.isEmpty() || keys.isEmpty()) {
         qWarning("main window resources: %s", qPrintable(error));
         return false;
@@ -175,7 +176,8 @@ bool CMainFrame::createMenus()
 bool CMainFrame::createToolBar()
 {
     QString error;
-    const QList<int> ids = MenuResource::loadToolBar(QStringLiteral(":/menus/toolbar128.txt"), &error);
+    const QList<int> ids =
+        MenuResource::loadToolBar(MenuResource::resolve(QStringLiteral("menus/toolbar128.txt")), &error);
     if (ids.isEmpty()) {
         qWarning("toolbar resource: %s", qPrintable(error));
         return false;
@@ -192,7 +194,7 @@ bool CMainFrame::createToolBar()
             continue;
         }
         QAction *act = m_commands->define(id);
-        const QIcon icon(QStringLiteral(":/images/toolbar/%1.png").arg(id));
+        const QIcon icon(MenuResource::resolve(QStringLiteral("images/toolbar/%1.png").arg(id)));
         if (icon.isNull())
             return false;
         act->setIcon(icon);

@@ -1,5 +1,7 @@
 #include "splashwindow.h"
 
+#include "menuresource.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -71,7 +73,7 @@ CSplashWindow::~CSplashWindow()
 
 bool CSplashWindow::Create()
 {
-    if (!m_bitmap.load(QStringLiteral(":/images/splash.png")) || m_bitmap.isNull())
+    if (!m_bitmap.load(MenuResource::resolve(QStringLiteral("images/splash.png"))) || m_bitmap.isNull())
         return false;
     setFixedSize(m_bitmap.size());
     QRect over = m_owner && m_owner->isVisible() ? m_owner->frameGeometry() : QRect();

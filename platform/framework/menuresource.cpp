@@ -64,6 +64,12 @@ void setError(QString *error, int lineNo, const QString &what)
 
 static bool parseMenuEntries(const QByteArray &utf8, QList<Entry> &top, QString *error);
 
+QString resolve(const QString &relative)
+{
+    const QString override = QStringLiteral(":/override/") + relative;
+    return QFile::exists(override) ? override : QStringLiteral(":/") + relative;
+}
+
 bool parseMenu(const QByteArray &utf8, QList<Entry> &top, QString *error)
 {
     // A malformed file gives no menu at all rather than part of one.

@@ -20,6 +20,10 @@ class QWidget;
 // SEPARATOR a line. Empty lines and lines starting with "#" are ignored.
 namespace MenuResource {
 
+// The resource path of `relative` (for example "menus/menu128.txt"): the override resource
+// file's copy when it brings one, else the program's own.
+QString resolve(const QString &relative);
+
 struct Entry
 {
     enum Kind { Popup, Item, Separator } kind = Item;
