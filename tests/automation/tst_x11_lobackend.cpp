@@ -295,6 +295,19 @@ void TestLoBackend::timelineEditsEffects()
     sequence->Item(2)->Delete();
     QCOMPARE(sequence->Count(), 1);
     QCOMPARE(slide->Shapes()->Item(2)->AnimationSettings()->Animate(), kFalse);
+
+    // The last slide's shape appears, then leaves: the exit cannot become an entrance of
+    // its own, so it goes with its click, and the shape keeps its entrance.
+    SlidePtr last = presentation->Slides()->Item(3);
+    SequencePtr lastSequence = last->TimeLine()->MainSequence();
+    QCOMPARE(lastSequence->Count(), 2);
+    EffectPtr exit = lastSequence->Item(2);
+    QCOMPARE(exit->Exit(), kTrue);
+    QVERIFY(!SameObject(lastSequence->FindFirstAnimationFor(exit->Shape()), exit));
+    exit->SetEffectType(1);
+    QCOMPARE(lastSequence->Count(), 1);
+    QCOMPARE(lastSequence->Item(1)->Exit(), kFalse);
+    QCOMPARE(last->Shapes()->Item(1)->AnimationSettings()->EntryEffect(), kEffectCut);
 }
 
 void TestLoBackend::showRaisesEveryStep_data()
@@ -325,8 +338,8 @@ void TestLoBackend::showRaisesEveryStep()
     // The hidden slide is not shown; each click group is one build.
     QCOMPARE(sink.log, (QStringList{QStringLiteral("begin"), QStringLiteral("slide 1"), QStringLiteral("build 1"),
                                     QStringLiteral("build 1"), QStringLiteral("slide 3"), QStringLiteral("build 3"),
-                                    QStringLiteral("end")}));
-    QCOMPARE(sink.frames.size(), 5);
+                                    QStringLiteral("build 3"), QStringLiteral("end")}));
+    QCOMPARE(sink.frames.size(), 6);
     for (int i = 0; i < sink.frames.size(); ++i) {
         QCOMPARE(sink.frames.at(i).size(), sink.grabSize);
         if (i > 0)

@@ -414,8 +414,17 @@ public:
         m_s->call([&] {
             if (!m_node.shape.is())
                 throw AutomationError(AutomationError::Failed, QStringLiteral("the effect animates no shape"));
-            // The office's writer replaces the shape's effects in place; this effect becomes the
-            // one it wrote.
+            const auto before = effectsOfShape(m_page, m_node.shape);
+            if (!before.empty() && before.front().node != m_node.node) {
+                // The office can rewrite only a shape's first effect. A later one (an exit,
+                // an emphasis) of a shape that has already appeared would show nothing new
+                // once made an entrance, so it goes, and its click with it.
+                removeEffectNode(m_node.node);
+                m_node = before.front();
+                return;
+            }
+            // The office's writer replaces the shape's effect in place; this effect becomes
+            // the one it wrote.
             writeEntryEffect(m_page, m_node.shape, row->number);
             const auto after = effectsOfShape(m_page, m_node.shape);
             if (!after.empty())
