@@ -1,5 +1,7 @@
 #include "aboutdlg.h"
 
+#include "menuresource.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +12,7 @@ CAboutDlg::CAboutDlg(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("バージョン情報"));
     auto *icon = new QLabel(this);
-    icon->setPixmap(QPixmap(QStringLiteral(":/images/qvx2.png")));
+    icon->setPixmap(QPixmap(MenuResource::resolve(QStringLiteral("images/qvx2.png"))));
     auto *text = new QVBoxLayout;
     text->addWidget(new QLabel(versionLine(), this));
     text->addWidget(new QLabel(QStringLiteral("Copyright (C) Talur"), this));

@@ -3,6 +3,7 @@
 #include "commandids.h"
 #include "documentmanager.h"
 #include "mainframe.h"
+#include "menuresource.h"
 #include "myview.h"
 #include "qvx2doc.h"
 #include "qvx2view.h"
@@ -26,7 +27,7 @@ CChildFrame::CChildFrame(std::unique_ptr<CQVX2Doc> document, CMainFrame *mainFra
     , m_mainFrame(mainFrame)
 {
     resize(kInitialWidth, kInitialHeight);
-    setWindowIcon(QIcon(QStringLiteral(":/images/qvx2.png")));
+    setWindowIcon(QIcon(MenuResource::resolve(QStringLiteral("images/qvx2.png"))));
     if (m_document)
         m_document->SetHost(this);
 }
