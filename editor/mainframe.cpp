@@ -5,6 +5,7 @@
 #include "commandids.h"
 #include "deliverycommands.h"
 #include "documentmanager.h"
+#include "lockindicators.h"
 #include "menuresource.h"
 #include "myview.h"
 #include "qvx2app.h"
@@ -207,6 +208,7 @@ bool CMainFrame::createToolBar()
 void CMainFrame::createStatusBar()
 {
     statusBar()->setSizeGripEnabled(true);
+    new CLockIndicators(statusBar());
 }
 
 void CMainFrame::setFileBrowser(QWidget *browser, std::function<bool()> busy)
