@@ -148,6 +148,7 @@ void TestAppStartup::profileDelay_data()
     QTest::newRow("no TIME key") << QByteArray("[SETTING]\nSPEED=10\n") << 5000;
     QTest::newRow("TIME set") << QByteArray("[SETTING]\r\nTIME=1500\r\n") << 1500;
     QTest::newRow("TIME not a number") << QByteArray("[SETTING]\nTIME=soon\n") << 5000;
+    QTest::newRow("names in lower case") << QByteArray("[setting]\ntime=1200\n") << 1200;
 }
 
 void TestAppStartup::profileDelay()
