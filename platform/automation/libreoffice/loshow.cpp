@@ -21,6 +21,7 @@ namespace automation::lo {
 namespace {
 
 constexpr int kQuietMs = 150;            // no event and no screen change for this long: settled
+constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run
 constexpr int kStartDelayMs = 2000;      // a show started right after loading stalls
 constexpr int kFirstSlideRetryMs = 3000; // nothing shown by then: start the show again
 constexpr int kFirstSlideRetries = 2;
@@ -336,19 +337,20 @@ bool ShowRunner::settled()
 {
     const Events e = m_listener->peek();
     const qint64 t = now();
-    if (e.count == 0 || e.openEffects > 0)
-        return false;
-    if (e.slideEnded && !e.newSlideBegan && !e.paused)
-        return false;
-    if (t - e.lastAtMs < kQuietMs)
-        return false;
-    const QImage screen = grab(m_session->office().display().screenSize());
-    if (screen.isNull() || screen != m_lastScreen) {
-        m_lastScreen = screen;
-        m_quietSinceMs = t;
-        return false;
+    const bool eventsDone = e.count > 0 && e.openEffects == 0 && (!e.slideEnded || e.newSlideBegan || e.paused)
+                            && t - e.lastAtMs >= kQuietMs;
+    // The screen is also watched while effects run (less often), so that a picture that
+    // keeps moving (a film) counts as a show that is alive.
+    if (eventsDone || t - m_lastGrabMs >= kBusyGrabIntervalMs) {
+        m_lastGrabMs = t;
+        const QImage screen = grab(m_session->office().display().screenSize());
+        if (screen.isNull() || screen != m_lastScreen) {
+            m_lastScreen = screen;
+            m_quietSinceMs = t;
+            return false;
+        }
     }
-    return t - m_quietSinceMs >= kQuietMs;
+    return eventsDone && t - m_quietSinceMs >= kQuietMs;
 }
 
 void ShowRunner::processEvents(int maxMs)
@@ -357,24 +359,27 @@ void ShowRunner::processEvents(int maxMs)
     if (m_delivering)
         return;
     const qint64 until = now() + qMax(0, maxMs);
+    const int limit = m_session->options().stepLimitMs;
     while (m_state == State::Stepping) {
         m_session->checkAlive();
-        if (settled()) {
+        const bool done = settled();
+        const Events e = m_listener->peek();
+        const qint64 t = now();
+        const qint64 lastSign = qMax(qMax(m_stepStartedMs, e.lastAtMs), m_quietSinceMs);
+        if (done) {
             deliverStep();
-            if (m_state != State::Stepping)
-                return;
-        } else if (now() - m_stepStartedMs > m_session->options().stepLimitMs) {
-        {
-            const Events e = m_listener->peek();
-            fail(QStringLiteral("the slide show stopped moving (%1 events, %2 effects running%3%4%5)")
+        } else if (t - lastSign > limit || (e.count == 0 && t - m_stepStartedMs > 2 * qint64(limit))) {
+            fail(QStringLiteral("the slide show stopped moving (%1 events, %2 effects running%3%4)")
                      .arg(e.count)
                      .arg(e.openEffects)
                      .arg(e.slideEnded ? QStringLiteral(", slide ended") : QString())
-                     .arg(e.newSlideBegan ? QStringLiteral(", next slide began") : QString())
                      .arg(m_firstSlidePending ? QStringLiteral(", no slide shown yet") : QString()));
-        }
-        } else if (m_firstSlidePending && m_restarts < kFirstSlideRetries && m_listener->peek().count == 0
-                   && now() - m_stepStartedMs > kFirstSlideRetryMs) {
+        } else if (t - m_stepStartedMs > limit && e.count > 0 && !m_firstSlidePending) {
+            // Still moving after the longest a step may take (a film, an endless effect):
+            // the step is taken as it stands now.
+            deliverStep();
+        } else if (m_firstSlidePending && m_restarts < kFirstSlideRetries && e.count == 0
+                   && t - m_stepStartedMs > kFirstSlideRetryMs) {
             // A show started while the office still settles a freshly loaded document may
             // never show its first slide; started again, it does.
             ++m_restarts;
@@ -382,7 +387,7 @@ void ShowRunner::processEvents(int maxMs)
             m_listener->reset();
             startShow();
         }
-        if (now() >= until)
+        if (m_state != State::Stepping || now() >= until)
             return;
         Clock::instance()->wait(qBound(1, int(until - now()), 30));
     }

@@ -66,6 +66,7 @@ private:
     bool m_delivering = false;
     qint64 m_stepStartedMs = 0;
     qint64 m_quietSinceMs = 0;
+    qint64 m_lastGrabMs = 0;
     QImage m_lastScreen;
     double m_geometry[4] = {-1, -1, -1, -1};
 };
