@@ -88,6 +88,7 @@ void Session::shutdown()
     for (const DocumentPtr &doc : documents) {
         doc->slideIds.clear();
         doc->afterEffects.clear();
+        doc->effectCache.clear();
         doc->model.clear();
     }
     if (m_office)

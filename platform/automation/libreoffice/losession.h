@@ -6,6 +6,7 @@
 #include "automation.h"
 #include "clock.h"
 #include "libreofficebackend.h"
+#include "loanimations.h"
 #include "officeprocess.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -20,6 +21,7 @@
 #include <QMap>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -51,6 +53,9 @@ struct Document
     int nextSlideId = 256;
     // Values the object model stores that LibreOffice has no place for.
     std::map<css::uno::Reference<css::uno::XInterface>, int> afterEffects;
+    // Effects of each slide as last read, until this backend changes an animation.
+    std::map<css::uno::Reference<css::drawing::XDrawPage>, std::vector<EffectNode>> effectCache;
+    qint64 lastAnimationEditMs = std::numeric_limits<qint64>::min() / 2;
 };
 
 class Session : public std::enable_shared_from_this<Session>

@@ -28,14 +28,51 @@ bool hasProperty(const uno::Reference<beans::XPropertySet> &props, const char *n
     return info.is() && info->hasPropertyByName(OUString::createFromAscii(name));
 }
 
+// Reading a slide's animations takes many calls into the office, and the capture reads
+// every shape's settings in turn: a slide's effects are kept until this backend changes an
+// animation of the document. Shortly after a change nothing is kept, since the office may
+// still be bringing its tree up to date.
+constexpr int kSettleAfterEditMs = 500;
+
+std::vector<EffectNode> readEffects(Document &doc, const PageRef &page)
+{
+    const bool settled = Clock::instance()->nowMs() - doc.lastAnimationEditMs > kSettleAfterEditMs;
+    if (settled) {
+        const auto cached = doc.effectCache.find(page);
+        if (cached != doc.effectCache.end())
+            return cached->second;
+    }
+    std::vector<EffectNode> effects = effectsOf(page);
+    if (settled)
+        doc.effectCache[page] = effects;
+    return effects;
+}
+
+std::vector<EffectNode> readShapeEffects(Document &doc, const PageRef &page, const ShapeRef &shape)
+{
+    std::vector<EffectNode> result;
+    const ShapeRef wanted(shape, uno::UNO_QUERY);
+    for (const EffectNode &effect : readEffects(doc, page))
+        if (effect.shape.is() && effect.shape == wanted)
+            result.push_back(effect);
+    return result;
+}
+
+void animationsEdited(Document &doc)
+{
+    doc.effectCache.clear();
+    doc.lastAnimationEditMs = Clock::instance()->nowMs();
+}
+
 // The office keeps its own model of a slide's animations beside the node tree and brings the
 // two together on a timer of its main loop, so a written effect shows in the tree a little
 // later: the writer waits for it.
 // Writes the shape's entry effect through the office's conversion of its legacy effects:
 // that builds the preset's animation nodes, replacing the shape's effect in place (so the
 // shape keeps its step), or adding one in a click group of its own at the end.
-void writeEntryEffect(const PageRef &page, const ShapeRef &shape, int number)
+void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape, int number)
 {
+    animationsEdited(doc);
     const EffectRow *row = EffectTable::byNumber(number);
     if (!row || !row->presetId)
         throw AutomationError(AutomationError::Failed, QStringLiteral("%1 is not a shape effect").arg(number));
@@ -58,8 +95,9 @@ void writeEntryEffect(const PageRef &page, const ShapeRef &shape, int number)
     }
 }
 
-void removeEffectsOf(const PageRef &page, const ShapeRef &shape)
+void removeEffectsOf(Document &doc, const PageRef &page, const ShapeRef &shape)
 {
+    animationsEdited(doc);
     for (const EffectNode &effect : effectsOfShape(page, shape))
         removeEffectNode(effect.node);
 }
@@ -73,7 +111,7 @@ public:
     int EntryEffect() override
     {
         return m_s->call([&] {
-            const auto effects = effectsOfShape(m_page, m_shape);
+            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
             if (effects.empty())
                 return kEffectNone;
             if (effects.front().presetClass != presentation::EffectPresetClass::ENTRANCE)
@@ -83,7 +121,7 @@ public:
     }
     void SetEntryEffect(int effect) override
     {
-        m_s->call([&] { writeEntryEffect(m_page, m_shape, effect); });
+        m_s->call([&] { writeEntryEffect(*m_d, m_page, m_shape, effect); });
     }
     int AfterEffect() override
     {
@@ -112,7 +150,7 @@ public:
     int AnimationOrder() override
     {
         return m_s->call([&] {
-            const auto effects = effectsOfShape(m_page, m_shape);
+            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
             return effects.empty() ? 0 : effects.front().clickGroup;
         });
     }
@@ -128,7 +166,7 @@ public:
     int TextLevelEffect() override
     {
         return m_s->call([&] {
-            for (const EffectNode &effect : effectsOfShape(m_page, m_shape))
+            for (const EffectNode &effect : readShapeEffects(*m_d, m_page, m_shape))
                 if (effect.paragraph)
                     return 1;
             return kTextLevelNone;
@@ -138,7 +176,7 @@ public:
     {
         m_s->call([&] {
             if (value == kTextLevelNone) {
-                removeEffectsOf(m_page, m_shape);
+                removeEffectsOf(*m_d, m_page, m_shape);
                 return;
             }
             // Paragraph by paragraph becomes the whole text at once.
@@ -146,15 +184,16 @@ public:
             if (effects.empty() || !effects.front().paragraph)
                 return;
             const int number = EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
+            animationsEdited(*m_d);
             for (const EffectNode &effect : effects)
                 removeEffectNode(effect.node);
-            writeEntryEffect(m_page, m_shape, EffectTable::byNumber(number) ? number : kEffectCut);
+            writeEntryEffect(*m_d, m_page, m_shape, EffectTable::byNumber(number) ? number : kEffectCut);
         });
     }
     int TextUnitEffect() override
     {
         return m_s->call([&] {
-            const auto effects = effectsOfShape(m_page, m_shape);
+            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
             return effects.empty() || effects.front().iterateType < 0 ? kTextUnitByParagraph
                                                                       : effects.front().iterateType;
         });
@@ -162,6 +201,7 @@ public:
     void SetTextUnitEffect(int value) override
     {
         m_s->call([&] {
+            animationsEdited(*m_d);
             for (const EffectNode &effect : effectsOfShape(m_page, m_shape)) {
                 uno::Reference<animations::XIterateContainer> iterate(effect.node, uno::UNO_QUERY);
                 if (iterate.is())
@@ -171,15 +211,15 @@ public:
     }
     int Animate() override
     {
-        return m_s->call([&] { return effectsOfShape(m_page, m_shape).empty() ? kFalse : kTrue; });
+        return m_s->call([&] { return readShapeEffects(*m_d, m_page, m_shape).empty() ? kFalse : kTrue; });
     }
     void SetAnimate(int value) override
     {
         m_s->call([&] {
             if (value == kFalse)
-                removeEffectsOf(m_page, m_shape);
+                removeEffectsOf(*m_d, m_page, m_shape);
             else if (effectsOfShape(m_page, m_shape).empty())
-                writeEntryEffect(m_page, m_shape, kEffectCut);
+                writeEntryEffect(*m_d, m_page, m_shape, kEffectCut);
         });
     }
 
@@ -375,7 +415,10 @@ public:
     }
     void Delete() override
     {
-        m_s->call([&] { removeEffectNode(m_node.node); });
+        m_s->call([&] {
+            animationsEdited(*m_d);
+            removeEffectNode(m_node.node);
+        });
     }
     int EffectType() override
     {
@@ -419,13 +462,14 @@ public:
                 // The office can rewrite only a shape's first effect. A later one (an exit,
                 // an emphasis) of a shape that has already appeared would show nothing new
                 // once made an entrance, so it goes, and its click with it.
+                animationsEdited(*m_d);
                 removeEffectNode(m_node.node);
                 m_node = before.front();
                 return;
             }
             // The office's writer replaces the shape's effect in place; this effect becomes
             // the one it wrote.
-            writeEntryEffect(m_page, m_node.shape, row->number);
+            writeEntryEffect(*m_d, m_page, m_node.shape, row->number);
             const auto after = effectsOfShape(m_page, m_node.shape);
             if (!after.empty())
                 m_node = after.front();
@@ -451,12 +495,12 @@ public:
     LoSequence(SessionPtr s, DocumentPtr d, PageRef page) : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)) {}
     int Count() override
     {
-        return m_s->call([&] { return int(effectsOf(m_page).size()); });
+        return m_s->call([&] { return int(readEffects(*m_d, m_page).size()); });
     }
     EffectPtr Item(int index) override
     {
         return m_s->call([&]() -> EffectPtr {
-            const auto effects = effectsOf(m_page);
+            const auto effects = readEffects(*m_d, m_page);
             if (index < 1 || index > int(effects.size()))
                 throw AutomationError(AutomationError::BadIndex, QStringLiteral("no effect %1").arg(index));
             return std::make_shared<LoEffect>(m_s, m_d, m_page, effects[size_t(index - 1)]);
@@ -468,7 +512,7 @@ public:
         if (!identity)
             throw AutomationError(AutomationError::Failed, QStringLiteral("not a shape of this program"));
         return m_s->call([&]() -> EffectPtr {
-            const auto effects = effectsOfShape(m_page, identity->identity());
+            const auto effects = readShapeEffects(*m_d, m_page, identity->identity());
             if (effects.empty())
                 throw AutomationError(AutomationError::Failed, QStringLiteral("the shape has no effect"));
             return std::make_shared<LoEffect>(m_s, m_d, m_page, effects.front());

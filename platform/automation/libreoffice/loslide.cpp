@@ -163,6 +163,7 @@ public:
     void Delete() override
     {
         m_s->call([&] { pagesOf(m_d)->remove(m_page); });
+        m_d->effectCache.erase(m_page);
     }
     int SlideIndex() override
     {
