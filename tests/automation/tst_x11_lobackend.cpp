@@ -116,6 +116,7 @@ private slots:
     void corpusDecks();
     void deadOfficeFailsInsteadOfHanging();
     void officeDyingDuringShowEndsTheLoop();
+    void stalledOfficeIsEndedAfterTheCallLimit();
 
 private:
     PresentationPtr openDeck(const QString &format);
@@ -477,6 +478,30 @@ void TestLoBackend::officeDyingDuringShowEndsTheLoop()
     QVERIFY(timer.elapsed() < 10000);
     QVERIFY(!sink.ended);
     app->Quit();
+}
+
+void TestLoBackend::stalledOfficeIsEndedAfterTheCallLimit()
+{
+    lo::BackendOptions options;
+    options.messagePendingDelayMs = 200;
+    options.callLimitMs = 2000;
+    const QList<qint64> shared = officeProcesses();
+    ApplicationPtr app = lo::createApplication(options);
+    PresentationPtr presentation = app->Presentations()->Open(m_decks.value(QStringLiteral("pptx")), kFalse, kTrue, kFalse);
+    SlidesPtr slides = presentation->Slides();
+    const QList<qint64> own = newOffices(shared);
+    QVERIFY(!own.isEmpty());
+    // An office that stops answering (here: stopped by a signal) blocks the call only up to
+    // the limit.
+    for (qint64 pid : own)
+        ::kill(pid_t(pid), SIGSTOP);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Count());
+    QVERIFY(timer.elapsed() < 15000);
+    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Item(1));
+    app->Quit();
+    QTRY_VERIFY_WITH_TIMEOUT(newOffices(shared).isEmpty(), 10000);
 }
 
 QVX_TEST_MAIN(TestLoBackend)
