@@ -5,12 +5,14 @@
 #include "cellrowdelegate.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "deliverycommands.h"
 #include "folderindex.h"
 #include "folderpurge.h"
 #include "kitbitmap.h"
 #include "qvx2doc.h"
 #include "scenarioutil.h"
 #include "sizes.h"
+#include "viewtransfersource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -791,9 +793,20 @@ bool CQVX2View::onCommand(int id)
         return true;
     case CommandId::FileSaveAs:
         return true; // offered once the save-as dialog exists
+    case CommandId::ScenarioTransfer:
+        TransferScenario();
+        return true;
     default:
         return false;
     }
+}
+
+bool CQVX2View::TransferScenario()
+{
+    if (!m_document)
+        return false;
+    CViewTransferSource source(*this);
+    return DeliveryCommands::transfer(source, this);
 }
 
 bool CQVX2View::onUpdateCommand(int id, CommandState &state)
@@ -804,6 +817,9 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         return true;
     case CommandId::FileSaveAs:
         state.enabled = false;
+        return true;
+    case CommandId::ScenarioTransfer:
+        state.enabled = m_document != nullptr;
         return true;
     default:
         return false;

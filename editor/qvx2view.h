@@ -127,6 +127,11 @@ public:
     // document stays modified and no clean-up follows).
     bool OnFileSave();
 
+    // --- Delivery -----------------------------------------------------------------------
+    // Saves, checks and copies the scenario to a folder or drive the user picks, then offers
+    // the drive's autorun list. True when the scenario arrived complete.
+    bool TransferScenario();
+
     void RefreshLayout();
 
     bool onCommand(int id) override;
