@@ -2,6 +2,7 @@
 
 #include "aboutdlg.h"
 #include "appservices.h"
+#include "browserlink.h"
 #include "childframe.h"
 #include "commandids.h"
 #include "documentmanager.h"
@@ -112,6 +113,7 @@ bool CQVX2App::InitInstance(const QStringList &arguments)
         m_mainFrame = nullptr;
         return false;
     }
+    CBrowserLink::Install(m_mainFrame);
     connect(m_hInstanceMutex.get(), &SingleInstance::activationRequested, m_mainFrame, &CMainFrame::bringToFront);
 
     const QString workingRoot = AppServices::GetWorkingRoot();
