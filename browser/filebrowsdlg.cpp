@@ -131,7 +131,6 @@ void CFileBrowsDlg::InitControls()
     connect(m_wndList, &CFileListCtrl::rowDoubleClicked, this, &CFileBrowsDlg::OnListDoubleClick);
     connect(m_wndList, &CFileListCtrl::beginDrag, this, &CFileBrowsDlg::OnListBeginDrag);
     connect(m_wndList, &CFileListCtrl::contextMenuRequested, this, &CFileBrowsDlg::OnListContextMenu);
-    connect(m_wndList, &CFileListCtrl::copyRequested, this, &CFileBrowsDlg::OnListCopy);
 
     m_wndPreview = new CPreviewPane(this);
     m_wndPreview->setFixedHeight(160);
@@ -532,10 +531,9 @@ void CFileBrowsDlg::OnListContextMenu(const QPoint &globalPos, int row)
     if (!isFileRow(row))
         return;
     QMenu menu(m_wndList);
-    QMenu *properties = menu.addMenu(QStringLiteral("プロパティ"));
-    QAction *copy = properties->addAction(QStringLiteral("コピー"));
+    QAction *copy = menu.addAction(QStringLiteral("コピー"));
     connect(copy, &QAction::triggered, this, &CFileBrowsDlg::OnListCopy);
-    properties->exec(globalPos);
+    menu.exec(globalPos);
 }
 
 void CFileBrowsDlg::OnListCopy()

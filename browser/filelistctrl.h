@@ -16,8 +16,6 @@ class CFileListCtrl : public QStackedWidget
     Q_OBJECT
 public:
     enum Style { LargeIcons = 0, Details = 1, SmallIcons = 2, List = 3 };
-    static constexpr int kCopyCommand = 57634;
-
     explicit CFileListCtrl(CFileListModel *model, QWidget *parent = nullptr);
 
     CFileListModel *model() const { return m_model; }
@@ -39,7 +37,6 @@ signals:
     void beginDrag(int row);
     void rowDoubleClicked(int row);
     void contextMenuRequested(const QPoint &globalPos, int row);
-    void copyRequested();
 
 private:
     void wire(QAbstractItemView *view);

@@ -34,7 +34,7 @@ public:
     // Inserts the drag clipboard's cells at `row` as new cells of this scenario; the indices
     // (in the clipboard) of the cells that went in.
     virtual QList<int> PasteDragCells(int row) = 0;
-    // Moves the dragged rows (MoveSource's rows of this same list) to `target`; rows moved.
+    // Moves `rows` (dragged out of this same list, ascending) to `target`; the rows moved.
     virtual int MoveDraggedRows(const QList<int> &rows, int target) = 0;
     // After a drop of rows: file check, document modified, nothing to undo.
     virtual void FinishRowsDrop() = 0;
