@@ -25,6 +25,9 @@ struct BackendOptions
 
 // Starts a private office and returns its application object. Throws
 // AutomationError::StartFailed when the office cannot be started.
+// Meant for one capture at a time: with many working copies edited in one office, a later
+// show was seen never to start (Application::ProcessEvents then fails after the step limit),
+// so each capture call creates its own application.
 ApplicationPtr createApplication(const BackendOptions &options = {});
 
 } // namespace automation::lo
