@@ -62,11 +62,6 @@ CFileBrowsDlg::Layout CFileBrowsDlg::ComputeLayout(int cx, int cy, int comboHeig
     return l;
 }
 
-int CFileBrowsDlg::DockedHeight(int frameClientHeight)
-{
-    return frameClientHeight > 400 ? frameClientHeight - 40 : 400;
-}
-
 CFileBrowsDlg::CFileBrowsDlg(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("fileBrowser130"));

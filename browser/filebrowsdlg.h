@@ -45,8 +45,6 @@ public:
         QRect combo, tree, splitter, label, list, group, slides;
     };
     static Layout ComputeLayout(int cx, int cy, int comboHeight, int groupHeight);
-    // The height a docked bar lays itself out for in a window of this client height.
-    static int DockedHeight(int frameClientHeight);
 
     explicit CFileBrowsDlg(QWidget *parent = nullptr);
     ~CFileBrowsDlg() override;

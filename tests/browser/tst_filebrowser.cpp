@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 class FakeTarget : public CellInsertTarget
@@ -119,10 +121,6 @@ void TestFileBrowser::layoutFormulas()
     QCOMPARE(l.list.height(), listHeight);
     QCOMPARE(l.group.top(), l.list.top() + listHeight + 4);
     QCOMPARE(l.slides, QRect(12, l.group.top() + 12, 216, 134));
-
-    QCOMPARE(CFileBrowsDlg::DockedHeight(300), 400);
-    QCOMPARE(CFileBrowsDlg::DockedHeight(400), 400);
-    QCOMPARE(CFileBrowsDlg::DockedHeight(401), 361);
 }
 
 void TestFileBrowser::treeReportsSettledSelection()
@@ -168,10 +166,12 @@ void TestFileBrowser::treeFollowsTheDisk()
     box.mkdir(QStringLiteral("Photos"));
     box.mkdir(QStringLiteral("photos"));
     QVERIFY(QFile::link(box.path(), box.filePath(QStringLiteral("loop"))));
+    // A folder whose name is not valid text cannot be opened by its name: it is not shown.
+    QCOMPARE(::mkdir((QFile::encodeName(box.path()) + "/caf\xe9").constData(), 0755), 0);
     CFolderTreeCtrl tree;
     tree.FillFromDesktop({{box.path(), QStringLiteral("box"), false}});
     QTreeWidgetItem *root = tree.topLevelItem(0);
-    // The link back to the root is not a folder of the tree.
+    // Neither is the link back to the root.
     QCOMPARE(root->childCount(), 2);
 
     // Names are told apart by letter case.
