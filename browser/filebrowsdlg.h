@@ -153,8 +153,6 @@ private:
     int m_nIconDepth = 0;
     bool m_bControlsReady = false;
     bool m_bInLayout = false;
-    bool m_bSplitMoved = false;
-    int m_nSplitY = 0;
     QString m_strPreviewPath;
 
     QTimer *m_previewTimer = nullptr;
