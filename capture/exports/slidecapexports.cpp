@@ -8,6 +8,7 @@
 #include "captureresult.h"
 #ifdef SLIDECAP_WITH_LIBREOFFICE
 #include "libreofficebackend.h"
+#include "messagependingdelay.h"
 #endif
 
 #include <QApplication>
@@ -64,6 +65,10 @@ void EnsureBackend()
         options.version = QString::fromLatin1(kModel == ObjectModel::Older
                                                   ? automation::kVersionOlder
                                                   : automation::kVersionNewer);
+        // The library keeps its own copy of the program's settings code, so it reads the
+        // delay from the same profile file of the start-up folder as the program does.
+        options.messagePendingDelayMs =
+            MessagePendingDelay::readFromProfile(QStringLiteral("QVX2.INI"));
         return automation::lo::createApplication(options);
     });
 #endif
