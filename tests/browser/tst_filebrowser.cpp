@@ -8,6 +8,7 @@
 #include "filelistctrl.h"
 #include "filelistmodel.h"
 #include "foldertreectrl.h"
+#include "presentationcapture.h"
 #include "previewpane.h"
 #include "testutils.h"
 
@@ -39,6 +40,23 @@ public:
     int GetAspect() const override { return 0; }
 };
 
+// Answers the browser's capture calls from a script instead of converting anything.
+class ScriptedCapture : public PresentationCapture
+{
+public:
+    bool allowed = true;
+    int exportResult = 0;
+    QStringList exported;
+    bool CanConvertPresentation(const QString &) override { return allowed; }
+    int ExportThumbnails(const QString &path, const QString &folder) override
+    {
+        exported << path;
+        QFile(QDir(folder).filePath(QStringLiteral("SLIDE001.JPS"))).open(QIODevice::WriteOnly);
+        return exportResult;
+    }
+    int ExportOneSlide(const QString &, const QString &, int, int, int) override { return 0; }
+};
+
 QString writePicture(const testutils::Sandbox &box, const QString &name, const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -62,6 +80,8 @@ private slots:
     void severalRowsDropFolders();
     void previewKinds_data();
     void previewKinds();
+    void presentationPreview_data();
+    void presentationPreview();
     void doubleClickInsertsOrRefuses();
     void doubleClickOnFolderNavigates();
     void copyFillsTheEditClipboard();
@@ -284,6 +304,59 @@ void TestFileBrowser::previewKinds()
     if (rect.isValid())
         QCOMPARE(bar->PreviewRect(), QRect(QPoint(16, 16), rect));
     QCOMPARE(boxes.ids(), messages);
+}
+
+void TestFileBrowser::presentationPreview_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<int>("exportResult");
+    QTest::addColumn<bool>("dragging");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("keepsPath");
+    QTest::addColumn<int>("exports");
+    QTest::newRow("converted into slide thumbnails") << true << 0 << false << 2 << true << 1;
+    QTest::newRow("refused by the check") << false << 0 << false << 0 << true << 0;
+    QTest::newRow("cancelled by the user") << true << 1 << false << 0 << false << 1;
+    QTest::newRow("a drag from the list runs") << true << 0 << true << 0 << true << 0;
+}
+
+void TestFileBrowser::presentationPreview()
+{
+    QFETCH(bool, allowed);
+    QFETCH(int, exportResult);
+    QFETCH(bool, dragging);
+    QFETCH(int, kind);
+    QFETCH(bool, keepsPath);
+    QFETCH(int, exports);
+    testutils::Sandbox box;
+    const QString deck = box.write(QStringLiteral("deck.ppt"), "x");
+    auto bar = makeBar(box.path());
+    ScriptedCapture capture;
+    capture.allowed = allowed;
+    capture.exportResult = exportResult;
+    bar->SetPresentationCapture(&capture);
+    QSignalSpy ready(bar.get(), &CFileBrowsDlg::slideThumbnailsReady);
+    // A thumbnail of the presentation shown before is cleared away first.
+    QDir().mkpath(CFileBrowsDlg::ThumbFolder());
+    box.write(QStringLiteral("old.txt"), "x");
+    QFile::copy(box.filePath(QStringLiteral("old.txt")), QDir(CFileBrowsDlg::ThumbFolder()).filePath(QStringLiteral("SLIDE009.JPS")));
+    if (dragging) {
+        bar->dragRunner = [&](QDrag *) {
+            bar->ShowPreviewOf(0);
+            return Qt::IgnoreAction;
+        };
+        bar->list()->selectRow(0);
+        bar->OnListBeginDrag(0);
+    } else {
+        bar->ShowPreviewOf(0);
+    }
+    QCOMPARE(bar->PreviewKind(), kind);
+    QCOMPARE(bar->PreviewPath().isEmpty(), !keepsPath);
+    QCOMPARE(capture.exported.size(), exports);
+    QCOMPARE(ready.count(), kind == 2 ? 1 : 0);
+    if (exports)
+        QCOMPARE(QDir(CFileBrowsDlg::ThumbFolder()).entryList(QDir::Files), QStringList({"SLIDE001.JPS"}));
+    QCOMPARE(capture.exported, exports ? QStringList({deck}) : QStringList());
 }
 
 void TestFileBrowser::doubleClickInsertsOrRefuses()
