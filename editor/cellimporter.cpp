@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSet>
 
 namespace {
 
@@ -60,25 +59,10 @@ int CCellImporter::ClassifyCellFile(const QString &name)
 QString CCellImporter::MakeUniqueMediaName(const QString &prefix, const QString &folder,
                                            const QString &extension)
 {
-    // One listing of the folder: a name taken in another letter case (a folder copied from a
-    // FAT drive) is taken all the same, or two cells would end up sharing one file.
-    QSet<QString> taken;
-    for (const QString &entry : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
-                                                       | QDir::Hidden | QDir::System))
-        taken.insert(CScenarioUtil::AsciiUpper(entry));
     const QString ext = CScenarioUtil::AsciiUpper(extension);
-    const QString upperPrefix = CScenarioUtil::AsciiUpper(prefix);
-    const bool media = ext == QLatin1String(".JPG") || ext == QLatin1String(".MPG");
-    for (int n = 0; n < 9999; ++n) {
-        const QString digits = CScenarioUtil::ZeroPad(n, 4);
-        const QString base = upperPrefix + digits;
-        const bool used = media ? taken.contains(base + QLatin1String(".JPG"))
-                                      || taken.contains(base + QLatin1String(".MPG"))
-                                : taken.contains(base + ext);
-        if (!used)
-            return digits;
-    }
-    return QString();
+    if (ext == QLatin1String(".JPG") || ext == QLatin1String(".MPG"))
+        return CScenarioUtil::NextFreeNumber(prefix, folder, {QStringLiteral(".JPG"), QStringLiteral(".MPG")});
+    return CScenarioUtil::NextFreeNumber(prefix, folder, {extension});
 }
 
 bool CCellImporter::LooksLikeMovie(const QString &path)

@@ -514,8 +514,8 @@ CChildFrame *CMainFrame::CreateNewScenario(const NewScenarioRequest &request)
     doc->SetModifiedFlag(true);
 
     QStringList madeFiles;
-    const QString number = FindFreeNumberedName(CScenarioHeader::GetMediaPrefix(), dataFolder,
-                                                CScenarioHeader::GetWavExt());
+    const QString number = CScenarioUtil::NextFreeNumber(CScenarioHeader::GetMediaPrefix(), dataFolder,
+                                                         {CScenarioHeader::GetWavExt()});
     if (number.isEmpty()) {
         AppServices::WarningBoxId(1004);
         rollBackNewScenario(child, request, madeFiles);
@@ -562,16 +562,6 @@ void CMainFrame::rollBackNewScenario(CChildFrame *child, const NewScenarioReques
     if (request.madeScenarioFolder)
         QDir().rmdir(scenarioFolder);
     updateMenus();
-}
-
-QString CMainFrame::FindFreeNumberedName(const QString &prefix, const QString &folder, const QString &extension)
-{
-    for (int n = 0; n < 9999; ++n) {
-        const QString digits = CScenarioUtil::ZeroPad(n, 4);
-        if (!QFileInfo::exists(QDir(folder).filePath(prefix + digits + extension)))
-            return digits;
-    }
-    return QString();
 }
 
 CChildFrame *CMainFrame::CreateDocumentWindow(std::unique_ptr<CQVX2Doc> document)

@@ -94,10 +94,6 @@ public:
     CChildFrame *OpenDocumentFile(const QString &path);
     CChildFrame *CreateDocumentWindow(std::unique_ptr<CQVX2Doc> document);
 
-    // First free "<folder>/<prefix>nnnn<extension>" as its four digits; empty when all of
-    // 0000..9998 are taken.
-    static QString FindFreeNumberedName(const QString &prefix, const QString &folder, const QString &extension);
-
     void WriteSubstituteAnimation(quint32 entryEffect);
     static QString helpFilePath();
     // Restores, raises and activates the window (or the dialog it is running).

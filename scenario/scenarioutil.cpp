@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -403,11 +405,20 @@ int CScenarioUtil::DeleteFolderContents(const QString &folder)
     return result;
 }
 
-QString CScenarioUtil::NextFreeNumber(const QString &prefix, const QString &folder)
+QString CScenarioUtil::NextFreeNumber(const QString &prefix, const QString &folder,
+                                     const QStringList &extensions)
 {
+    QSet<QString> taken;
+    for (const QString &entry : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                       | QDir::Hidden | QDir::System))
+        taken.insert(AsciiUpper(entry));
+    const QString upperPrefix = AsciiUpper(prefix);
     for (int n = 0; n <= 9998; ++n) {
         const QString number = ZeroPad(n, 4);
-        if (!FileExists(QDir(folder).filePath(prefix + number)))
+        const bool used = std::any_of(extensions.cbegin(), extensions.cend(), [&](const QString &ext) {
+            return taken.contains(upperPrefix + number + AsciiUpper(ext));
+        });
+        if (!used)
             return number;
     }
     return QString();

@@ -79,8 +79,11 @@ public:
                                   const QString &name);
     // Empties a folder tree without following links; 1 when a sub-folder had to be emptied.
     static int DeleteFolderContents(const QString &folder);
-    // Four digits of the lowest n in 0..9998 with no folder/prefix+nnnn, or "".
-    static QString NextFreeNumber(const QString &prefix, const QString &folder);
+    // Four digits of the lowest n in 0..9998 for which no entry folder/prefix+nnnn+ext exists
+    // for any of `extensions`, or "". Names on disk count in any letter case (a folder copied
+    // from a FAT drive), so a new name never shadows an old one.
+    static QString NextFreeNumber(const QString &prefix, const QString &folder,
+                                  const QStringList &extensions = {QString()});
     // Largest size with the proportions of `source` inside `box`; empty for an empty source.
     static QSize FitSize(const QSize &source, const QSize &box);
     // `title` + `text` + the aspect's name ("XGA(4:3)"/"WXGA(16:10)"); other aspects: unchanged.
