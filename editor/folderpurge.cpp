@@ -1,5 +1,6 @@
 #include "folderpurge.h"
 
+#include "pathoverlap.h"
 #include "referencedfileset.h"
 #include "scenarioheader.h"
 #include "scenarioutil.h"
@@ -43,7 +44,7 @@ int CFolderPurge::PurgeScenario(const CScenarioHeader &header, const ReferencedF
     // data folder is the scenario's own, and only when it really lies inside.
     if (!isRealFolder(data) || !refs.ContainsFolder(dataFolder)
         || QFileInfo(dataFolder).dir().absolutePath() != QFileInfo(scenarioFolder).absoluteFilePath()
-        || !IsSameOrInside(dataFolder, scenarioFolder))
+        || !PathOverlap::sameOrInside(dataFolder, scenarioFolder))
         return 0;
     // The data folder is the scenario folder's referenced sub-folder and spends its unit.
     if (depth < 0)

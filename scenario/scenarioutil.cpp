@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "palette.h"
+#include "pathoverlap.h"
 #include "scenarioheader.h"
 #include "stringtable.h"
 
@@ -37,36 +38,6 @@ QFileInfoList listEntries(const QString &folder)
 bool isRealFolder(const QFileInfo &entry)
 {
     return entry.isDir() && !entry.isSymLink();
-}
-
-// Canonical form of a path that may not exist yet: the nearest existing ancestor resolved,
-// the rest appended as written.
-QString canonicalForm(const QString &path)
-{
-    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QStringList rest;
-    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
-        const qsizetype slash = existing.lastIndexOf(u'/');
-        if (slash < 0)
-            break;
-        rest.prepend(existing.mid(slash + 1));
-        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
-    }
-    QString canonical = QFileInfo(existing).canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = existing;
-    for (const QString &part : rest)
-        canonical = QDir(canonical).filePath(part);
-    return canonical;
-}
-
-bool sameInode(const QString &a, const QString &b)
-{
-    struct stat sa {}, sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0
-        || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool startsWithAny(const QString &name, std::initializer_list<const char *> prefixes)
@@ -380,7 +351,7 @@ int CScenarioUtil::CopyScenarioFolder(const QString &target, const QString &sour
                                       const QString &name)
 {
     // A target inside its own source would copy itself again and again.
-    if (IsSameOrInside(target, source)) {
+    if (PathOverlap::sameOrInside(target, source)) {
         AppServices::WarningBoxId(kCannotMakeFolderId);
         return 1;
     }
@@ -476,13 +447,4 @@ int DeleteScenarioFolder(const QString &folder)
     }
     dir.rmdir(folder);
     return 0;
-}
-
-bool IsSameOrInside(const QString &inner, const QString &outer)
-{
-    if (sameInode(inner, outer))
-        return true;
-    const QString a = canonicalForm(inner);
-    const QString b = canonicalForm(outer);
-    return a == b || a.startsWith(b.endsWith(u'/') ? b : b + u'/');
 }

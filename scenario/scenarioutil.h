@@ -95,6 +95,3 @@ public:
 bool IsGeneratedName(const QString &path);
 // Removes the program-made content of `folder`, then the folder when it is empty.
 int DeleteScenarioFolder(const QString &folder);
-// True when `inner` is the same file or folder as `outer` (device and inode) or lies inside
-// it (canonical paths; the missing end of a path that does not exist yet is taken as written).
-bool IsSameOrInside(const QString &inner, const QString &outer);
