@@ -1,6 +1,7 @@
 #include "scenarioutil.h"
 
 #include "appservices.h"
+#include "folderindex.h"
 #include "palette.h"
 #include "pathoverlap.h"
 #include "scenarioheader.h"
@@ -111,15 +112,7 @@ QString CScenarioUtil::FindInFolder(const QString &folder, const QString &name)
     const QString exact = QDir(folder).filePath(name);
     if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
         return exact;
-    const QString wanted = AsciiUpper(name);
-    for (const QString &entry :
-         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                    | QDir::System,
-                                QDir::Name)) {
-        if (AsciiUpper(entry) == wanted)
-            return QDir(folder).filePath(entry);
-    }
-    return exact;
+    return CFolderIndex(folder).Find(name);
 }
 
 QString CScenarioUtil::DecodeFileText(const QByteArray &bytes)

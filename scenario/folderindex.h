@@ -3,11 +3,11 @@
 #include <QHash>
 #include <QString>
 
-// The names of one folder, listed once, for resolving many names read from a scenario the
-// way CScenarioUtil::FindInFolder resolves one: the exact name when it exists, else an entry
-// that differs only in ASCII letter case, else the exact join. FindInFolder lists the folder
-// again for every name it does not find exactly, which for a scenario copied from a FAT
-// drive (every name in another case) costs seconds per open; this lists it once.
+// The names of one folder, listed once, for resolving names read from a scenario file: the
+// exact name when it exists, else an entry that differs only in ASCII letter case, else the
+// exact join. A scenario copied from a FAT drive may have every name in another case, so a
+// caller resolving many names keeps one index instead of listing the folder per name
+// (CScenarioUtil::FindInFolder does that for a single name).
 //
 // The listing is taken when the index is made: names created afterwards resolve to their
 // exact join, which is what a name still to be made needs.
