@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
+#include <memory>
 
 namespace captureentry {
 
@@ -131,8 +133,12 @@ int Capture(ObjectModel model, const QString &folder, const QString &name,
     return Finish(std::move(conv), std::move(progress), host);
 }
 
-int ExportAllSlides(ObjectModel model, const QString &presentation, int jpegGrade,
-                    const QSize &canvas)
+namespace {
+
+// Opens the presentation into the export folder of the private temp folder and runs `export`
+// there, with the progress window and the host window handled as for a capture.
+int RunExport(ObjectModel model, const QString &presentation, int jpegGrade,
+              const std::function<void(CSlideConverter &)> &exportSlides)
 {
     QWidget *host = FindHostWindow();
     auto conv = std::make_unique<CSlideConverter>(model);
@@ -145,31 +151,29 @@ int ExportAllSlides(ObjectModel model, const QString &presentation, int jpegGrad
         Guarded(*conv, [&] {
             if (conv->Init(host, temp, kExportName, 0, jpegGrade, progress.get())
                 && conv->OpenPresentation(presentation))
-                conv->ExportThumbnails(QStringLiteral("JPS"), canvas);
+                exportSlides(*conv);
         });
     }
     return Finish(std::move(conv), std::move(progress), host);
 }
 
+} // namespace
+
+int ExportAllSlides(ObjectModel model, const QString &presentation, int jpegGrade,
+                    const QSize &canvas)
+{
+    return RunExport(model, presentation, jpegGrade, [&](CSlideConverter &conv) {
+        conv.ExportThumbnails(QStringLiteral("JPS"), canvas);
+    });
+}
+
 int ExportSlide(ObjectModel model, const QString &presentation, int index, int jpegGrade,
                 const QSize &pictureSize, const QSize &thumbnailSize)
 {
-    QWidget *host = FindHostWindow();
-    auto conv = std::make_unique<CSlideConverter>(model);
-    auto progress = std::make_unique<CConvertProgressDlg>(model);
-    progress->Create(host);
-    const QString temp = AppServices::GetTempFolder();
-    if (temp.isEmpty()) {
-        conv->m_nResult = CAPRESULT_MKDIR_FAILED;
-    } else {
-        Guarded(*conv, [&] {
-            if (conv->Init(host, temp, kExportName, 0, jpegGrade, progress.get())
-                && conv->OpenPresentation(presentation)
-                && conv->ExportOneSlide(QStringLiteral("JPS"), index, thumbnailSize))
-                conv->ExportOneSlide(QStringLiteral("JPG"), index, pictureSize);
-        });
-    }
-    return Finish(std::move(conv), std::move(progress), host);
+    return RunExport(model, presentation, jpegGrade, [&](CSlideConverter &conv) {
+        if (conv.ExportOneSlide(QStringLiteral("JPS"), index, thumbnailSize))
+            conv.ExportOneSlide(QStringLiteral("JPG"), index, pictureSize);
+    });
 }
 
 QSize GetDocumentSize(ObjectModel model, const QString &presentation)
