@@ -245,7 +245,9 @@ int CQVX2View::InsertCellFromDataLine(int row, const QString &file, const QStrin
                         at = dataLine.indexOf(u',', at + 1);
                     return at;
                 }();
-                record.m_strCode = (dataLine.mid(fifth + 1) + QStringLiteral("    ")).left(9);
+                // Blank-filled to nine: a code cut short ("RAND") would otherwise split into
+                // a direction of stray blanks and be joined into a code nobody knows.
+                record.m_strCode = dataLine.mid(fifth + 1).leftJustified(9, u' ', true);
             }
         }
     }

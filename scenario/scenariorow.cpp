@@ -50,7 +50,7 @@ CScenarioRow CScenarioRow::Parse(const QString &line)
     while (commas < 5 && (at = text.indexOf(u',', at + 1)) >= 0)
         ++commas;
     const QString rest = commas == 5 ? text.mid(at + 1) : QString();
-    cell.m_strCode = (rest + QStringLiteral("    ")).left(9);
+    cell.m_strCode = rest.leftJustified(9, u' ', true);
     cell.SplitAnimation(cell.m_strCode);
     row.m_bBroken = !CScenarioUtil::IsPlainName(file)
                     || (!cell.m_strThumb.isEmpty() && !CScenarioUtil::IsPlainName(cell.m_strThumb));

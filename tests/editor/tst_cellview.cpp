@@ -40,6 +40,8 @@ private slots:
 
     void opensEveryCell_data();
     void opensEveryCell();
+    void codesThatLostTheirBlanks_data();
+    void codesThatLostTheirBlanks();
     void animationRows_data();
     void animationRows();
     void brokenRows_data();
@@ -100,7 +102,7 @@ void TestCellView::opensEveryCell()
     QCOMPARE(m->Text(1, CCellListModel::ColMode), QStringLiteral("MANU"));
     QCOMPARE(m->Text(1, CCellListModel::ColShown), QStringLiteral("0"));
     QCOMPARE(m->Text(0, CCellListModel::ColCode), QStringLiteral("COVR_LE  "));
-    QCOMPARE(m->Text(1, CCellListModel::ColCode), QStringLiteral("NONE    "));
+    QCOMPARE(m->Text(1, CCellListModel::ColCode), QStringLiteral("NONE     "));
     QCOMPARE(m->Text(3, CCellListModel::ColCode), QStringLiteral("FADE_LONG"));
     QCOMPARE(m->Text(2, CCellListModel::ColShown), QStringLiteral("0"));
     QCOMPARE(m->Text(2, CCellListModel::ColMode), QStringLiteral("MANU"));
@@ -118,6 +120,38 @@ void TestCellView::opensEveryCell()
     QCOMPARE(QColor(m->ImageAt(m->ImageOf(0)).pixel(icon.width() / 2, 30)).red() > 200, true);
     QCOMPARE(QColor(m->ImageAt(m->ImageOf(3)).pixel(icon.width() / 2, 30)).blue() > 200, true);
     QVERIFY(s.doc->m_listDataLines.isEmpty());
+}
+
+void TestCellView::codesThatLostTheirBlanks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all five blanks lost") << "RAND" << "RAND     ";
+    QTest::newRow("no effect, all blanks lost") << "NONE" << "NONE     ";
+    QTest::newRow("direction's blanks lost") << "COVR_LE" << "COVR_LE  ";
+    QTest::newRow("as written") << "WIPE_UP  " << "WIPE_UP  ";
+}
+
+// Editors and transfers strip trailing blanks: the code comes back as nine characters and
+// stays the same transition when the cell is read and written again (as its edits do).
+void TestCellView::codesThatLostTheirBlanks()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
+                                      {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,") + code});
+    writePictureCell(box.filePath(QStringLiteral("SHOW/SHOW")), QStringLiteral("DCSD0000.JPG"), Qt::red);
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    QCOMPARE(s.view->Model()->Text(0, CCellListModel::ColCode), expected);
+    CCellRecord record;
+    s.view->ReadCellRecord(record, 0);
+    QCOMPARE(record.m_strCode, expected);
+    s.view->WriteCellRecord(record, 0);
+    QVERIFY(s.view->OnFileSave());
+    QCOMPARE(sitRows(sit), QStringList{QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,") + expected});
 }
 
 void TestCellView::animationRows_data()

@@ -30,6 +30,8 @@ void TestScenarioRow::parse_data()
         << QStringList{"DCSD0000.JPG", "DCSD0000.JPS", "1", "AUTO", "0030", "NONE     "} << "";
     QTest::newRow("code that lost its trailing blanks") << "A.JPG,A.JPS,1,AUTO,0030,WIPE_LE"
         << int(CScenarioRow::Picture) << QStringList{"A.JPG", "A.JPS", "1", "AUTO", "0030", "WIPE_LE  "} << "";
+    QTest::newRow("code without direction that lost all its blanks") << "A.JPG,A.JPS,1,AUTO,0030,RAND"
+        << int(CScenarioRow::Picture) << QStringList{"A.JPG", "A.JPS", "1", "AUTO", "0030", "RAND     "} << "";
     QTest::newRow("movie") << "DCSD0001.MPG,0" << int(CScenarioRow::Movie)
         << QStringList{"DCSD0001.MPG", "DCSD0001.MPS", "0", "MANU", "0030", "NONE     "} << "";
     QTest::newRow("animation with extension and shown flag") << "*ANIMATION=SUBD0002.RVX,0"
