@@ -91,9 +91,11 @@ bool TransferEngine::prepare()
     // copy for nothing.
     if (!countScenarioFiles())
         return false;
-    if (!confirmReplace())
+    // The list is complete before anything on the destination changes: a scenario that
+    // cannot go must not cost the old copy that the question below would replace.
+    if (!buildFileList())
         return false;
-    return buildFileList();
+    return confirmReplace();
 }
 
 bool TransferEngine::waitForDrive()

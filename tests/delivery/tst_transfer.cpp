@@ -211,15 +211,18 @@ void TestTransfer::missingReferenceStops_data()
 {
     QTest::addColumn<QString>("reference");
     QTest::addColumn<bool>("createIt");
-    QTest::newRow("referenced picture no longer on disk") << "DCSD0042.JPG" << false;
-    QTest::newRow("referenced file in a folder not listed as referenced") << "SUBD0005/SLIDE001.JPG" << true;
-    QTest::newRow("thumbnail name without its movie") << "DCSD0042.MPS" << false;
+    QTest::addColumn<bool>("oldCopy");
+    QTest::newRow("referenced picture no longer on disk") << "DCSD0042.JPG" << false << false;
+    QTest::newRow("referenced file in a folder not listed as referenced") << "SUBD0005/SLIDE001.JPG" << true << false;
+    QTest::newRow("thumbnail name without its movie") << "DCSD0042.MPS" << false << false;
+    QTest::newRow("older copy on the drive stays whole") << "DCSD0042.JPG" << false << true;
 }
 
 void TestTransfer::missingReferenceStops()
 {
     QFETCH(QString, reference);
     QFETCH(bool, createIt);
+    QFETCH(bool, oldCopy);
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     testutils::FakeClock clock;
@@ -229,12 +232,21 @@ void TestTransfer::missingReferenceStops()
     ReferencedFiles refs = s.references();
     refs.files << s.data(reference);
     const QString dest = box.mkdir(QStringLiteral("stick"));
+    if (oldCopy) {
+        writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), "old");
+        writeFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG")), "old picture");
+        boxes.answers << QMessageBox::Ok; // "replace", were it asked
+    }
+    const QStringList before = tree(dest);
 
     TransferEngine engine(s.dataFolder, dest, refs);
     QVERIFY(!engine.prepare());
+    // Refused before the replace question: nothing on the drive has changed.
     QCOMPARE(boxes.ids(), QList<int>{61449});
     QVERIFY(boxes.shown.first().text.contains(reference));
-    QVERIFY(!QFile::exists(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))));
+    QCOMPARE(tree(dest), before);
+    if (oldCopy)
+        QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG"))), QByteArray("old picture"));
 }
 
 void TestTransfer::scenarioLimit_data()
