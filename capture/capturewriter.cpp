@@ -13,12 +13,12 @@ CCaptureWriter::~CCaptureWriter()
 
 QString CCaptureWriter::FormatHeader(const QString &name, const QString &playMode) const
 {
+    // One pass over the template: a "%" in the name must come through as written, not be
+    // taken for the next place to fill.
     return QStringLiteral("[Project]\n%1\nVERSION=%2.00\nBG_COLOR=%3\nPLAY_MODE=%4\nBG_MUSIC=OFF\n"
                           "[/Project]\n[Data]\n")
-        .arg(CScenarioUtil::AsciiUpper(name))
-        .arg(m_nAspect == 1 ? 3 : 2, 2, 10, QLatin1Char('0'))
-        .arg(QString::number(m_colour & 0xFFFFFFu, 16).toUpper().rightJustified(6, u'0'))
-        .arg(playMode);
+        .arg(CScenarioUtil::AsciiUpper(name), m_nAspect == 1 ? QStringLiteral("03") : QStringLiteral("02"),
+             QString::number(m_colour & 0xFFFFFFu, 16).toUpper().rightJustified(6, u'0'), playMode);
 }
 
 bool CCaptureWriter::OpenScenarioFile(const QString &path, const QString &name)
