@@ -220,6 +220,10 @@ int CCellViewDnd::MoveDraggedRows(const QList<int> &rows, int target)
 {
     if (!m_view || rows.isEmpty())
         return 0;
+    // A picture still being made finds its row by the row's key, and every row put back
+    // below gets a new one: let the pictures arrive first, or the rows stay without them.
+    if (m_view->ThumbnailsPending())
+        m_view->WaitForThumbnails();
     CCellListModel *model = m_view->Model();
     const QList<int> order = CCellDragSource::PlanMove(model->rowCount(), rows, target);
     struct Saved

@@ -92,6 +92,7 @@ private slots:
     void doubleClickAndCopyReachTheActiveScenario();
     void browserFilesDroppedOnAList();
     void rowsMovedWithinAList();
+    void rowsMovedWhileThumbnailsAreMade();
     void rowsMovedToAnotherScenario();
     void rowsMovedToAFullScenarioStay();
 
@@ -224,6 +225,29 @@ void TestBrowserLink::rowsMovedWithinAList()
     QCOMPARE(thumbnails(view), QList<QRgb>({thumbsBefore[0], thumbsBefore[3], thumbsBefore[4],
                                             thumbsBefore[1], thumbsBefore[2]}));
     QCOMPARE(view->GetDocument()->m_nEditKind, -1);
+}
+
+void TestBrowserLink::rowsMovedWhileThumbnailsAreMade()
+{
+    CQVX2View *view = makeScenario(QStringLiteral("ONE"), 5);
+    QVERIFY(view);
+    const QList<QRgb> thumbsBefore = thumbnails(view);
+    // The rows again as opening the scenario makes them: their pictures follow later.
+    const QStringList files = cellFiles(view);
+    while (view->Model()->rowCount() > 0)
+        view->DeleteRowAt(0);
+    for (int row = 0; row < files.size(); ++row)
+        view->InsertCellFromDataLine(row, files.at(row), QString());
+    QVERIFY(view->ThumbnailsPending());
+
+    view->SelectRowRange(1, 2);
+    const int result = CCellDragSource::StartCellDrag(*CCellViewDnd::Attach(view), view, 1, [view](QDrag *drag) {
+        return deliver(view, drag->mimeData(), {pointOfRow(view, 1), pointOfRow(view, 4)});
+    });
+    QCOMPARE(result, int(Qt::MoveAction));
+    view->WaitForThumbnails();
+    QCOMPARE(thumbnails(view), QList<QRgb>({thumbsBefore[0], thumbsBefore[3], thumbsBefore[4],
+                                            thumbsBefore[1], thumbsBefore[2]}));
 }
 
 void TestBrowserLink::rowsMovedToAnotherScenario()
