@@ -70,7 +70,10 @@ bool CCaptureWriter::Open(std::unique_ptr<QSaveFile> &file, const QString &path,
         file.reset();
     }
     auto opened = std::make_unique<QSaveFile>(path);
-    if (!opened->open(QIODevice::WriteOnly))
+    // Unbuffered: rows held back in a buffer would be written out only by commit(), which
+    // does not notice when that last write stops part-way (disk full) and would put a cut-off
+    // file in place.
+    if (!opened->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     file = std::move(opened);
     return Write(file, header);

@@ -7,12 +7,40 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Makes every file write of this process beyond `bytes` fail part-way, as a full disk does,
+// while alive. Nothing may be logged meanwhile.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+} // namespace
+
 class TestCaptureWriter : public QObject
 {
     Q_OBJECT
 private slots:
     void readBackByTheScenarioReaders_data();
     void readBackByTheScenarioReaders();
+    void fullDiskLeavesNoFinishedLookingFile_data();
+    void fullDiskLeavesNoFinishedLookingFile();
 };
 
 void TestCaptureWriter::readBackByTheScenarioReaders_data()
@@ -70,6 +98,41 @@ void TestCaptureWriter::readBackByTheScenarioReaders()
     QCOMPARE(animation.ShapeAt(0)->FormatLine(), QStringLiteral("SLIDE002.JPG,MANU,0000,RAND     ,0000,0000,1024,0768"));
     QCOMPARE(animation.ShapeAt(1)->FormatLine(), QStringLiteral("SHAPE001.JPG,MANU,0000,WIPE_UP  ,0010,0020,0030,0040"));
     QCOMPARE(boxes.ids(), QList<int>());
+}
+
+void TestCaptureWriter::fullDiskLeavesNoFinishedLookingFile_data()
+{
+    QTest::addColumn<bool>("animation");
+    QTest::newRow("scenario file") << false;
+    QTest::newRow("animation scenario") << true;
+}
+
+// A disk that fills up while a capture writes: the failure is reported, and the file an
+// earlier capture left stays as it was instead of a cut-off one that looks finished.
+void TestCaptureWriter::fullDiskLeavesNoFinishedLookingFile()
+{
+    QFETCH(bool, animation);
+    testutils::Sandbox box;
+    const QString path = box.write(QStringLiteral("OUT.SIT"), "from an earlier capture\n");
+    CCaptureWriter writer;
+    bool written = true;
+    {
+        FileSizeLimit full(120); // the header fits, the first row does not
+        if (animation) {
+            written = writer.OpenAnimationFile(path, 1)
+                      && writer.WriteAnimationLine(
+                          QStringLiteral("SLIDE001.JPG,MANU,0000,NONE     ,0000,0000,1024,0768\n"))
+                      && writer.CloseAnimationFile();
+        } else {
+            written = writer.OpenScenarioFile(path, QStringLiteral("OUT"))
+                      && writer.WriteScenarioLine(
+                          QStringLiteral("SLIDE001.JPG,SLIDE001.JPS,1,AUTO,0001,NONE     \n"))
+                      && writer.CloseScenarioFile();
+        }
+        writer.Abandon();
+    }
+    QVERIFY(!written);
+    QCOMPARE(box.read(QStringLiteral("OUT.SIT")), QByteArray("from an earlier capture\n"));
 }
 
 QVX_TEST_MAIN(TestCaptureWriter)
