@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -539,16 +538,16 @@ int CKitBitmap::Save(const QString &file, KitFileFormat format, int bitsPerPixel
     const QImage rgb = opaqueOverWhite(m_handle.image);
     if (rgb.isNull())
         return KitErrNoMemory;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return KitErrFileWrite;
-    QImageWriter writer(&out, "jpeg");
+    // Encoded in memory first: the JPEG writer does not notice a write that stops part-way
+    // (disk full), the atomic save does and keeps the old file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(KitJpegQuality(qualityFactor));
-    if (!writer.write(rgb)) {
-        out.cancelWriting();
+    if (!writer.write(rgb))
         return KitErrFileWrite;
-    }
-    return out.commit() ? KitSuccess : KitErrFileWrite;
+    return CScenarioUtil::SaveFileAtomically(file, bytes) ? KitSuccess : KitErrFileWrite;
 }
 
 int CKitBitmap::Resize(int width, int height)

@@ -307,7 +307,9 @@ int CScenarioUtil::CopyFile(const QString &target, const QString &source)
 {
     QFile in(source);
     QSaveFile out(target);
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    // Unbuffered for the same reason as SaveFileAtomically: a small file would otherwise be
+    // written out only by commit(), which misses a disk that fills up.
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         ok = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();

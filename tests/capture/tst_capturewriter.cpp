@@ -3,35 +3,10 @@
 #include "animationscenario.h"
 #include "capturewriter.h"
 #include "qvx2doc.h"
+#include "scenario/filesizelimit.h"
 #include "testutils.h"
 
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
-
-namespace {
-
-// Makes every file write of this process beyond `bytes` fail part-way, as a full disk does,
-// while alive. Nothing may be logged meanwhile.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
-
-} // namespace
 
 class TestCaptureWriter : public QObject
 {

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "kitbitmap.h"
 #include "palette.h"
 #include "scenarioutil.h"
@@ -393,6 +394,15 @@ void TestKitBitmap::saveFailuresKeepTheOldFile()
     QCOMPARE(bitmap.Save(sandbox.filePath("missing/DCSD0000.JPG"), KitFileJpeg, 24, 4),
              int(KitErrFileWrite));
     QCOMPARE(bitmap.Save(target, KitFileJpeg, 8, 4), int(KitErrInvalidParameter));
+    QCOMPARE(sandbox.read("DCSD0000.JPG"), QByteArray("old content"));
+
+    // A thumbnail-sized picture on a disk that fills up while it is written.
+    int saved = KitSuccess;
+    {
+        FileSizeLimit full(200);
+        saved = bitmap.Save(target, KitFileJpeg, 24, 4);
+    }
+    QCOMPARE(saved, int(KitErrFileWrite));
     QCOMPARE(sandbox.read("DCSD0000.JPG"), QByteArray("old content"));
 }
 

@@ -1,4 +1,5 @@
 // File and path utility: fields, names, folders, copies, clean-up and the grade file.
+#include "filesizelimit.h"
 #include "readonlyfolder.h"
 #include "scenarioheader.h"
 #include "scenarioutil.h"
@@ -33,6 +34,8 @@ private slots:
     void fitSize_data();
     void fitSize();
     void copyFileOverwrites();
+    void copyFileOnAFullDisk_data();
+    void copyFileOnAFullDisk();
     void copyScenarioFolderTakesProgramMadeFilesOnly();
     void copyScenarioFolderRefusesItsOwnInside_data();
     void copyScenarioFolderRefusesItsOwnInside();
@@ -222,6 +225,31 @@ void TestScenarioUtil::copyFileOverwrites()
     QCOMPARE(CScenarioUtil::CopyFile(target, box.filePath("missing")), -1);
     QCOMPARE(boxes.ids(), QList<int>{1035});
     QCOMPARE(box.read("b"), QByteArray("new"));
+}
+
+void TestScenarioUtil::copyFileOnAFullDisk_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("thumbnail-sized, smaller than any write buffer") << 4000;
+    QTest::newRow("picture-sized") << 300000;
+}
+
+// A copy the disk has no room for is a failure, and the file it was to replace stays whole.
+void TestScenarioUtil::copyFileOnAFullDisk()
+{
+    QFETCH(int, size);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString source = box.write("a", QByteArray(size, 'x'));
+    const QString target = box.write("b", "old");
+    int result = 0;
+    {
+        FileSizeLimit full(1024);
+        result = CScenarioUtil::CopyFile(target, source);
+    }
+    QCOMPARE(result, -1);
+    QCOMPARE(boxes.ids(), QList<int>{1035});
+    QCOMPARE(box.read("b"), QByteArray("old"));
 }
 
 void TestScenarioUtil::copyScenarioFolderTakesProgramMadeFilesOnly()
