@@ -1,9 +1,5 @@
 #include "loanimations.h"
 
-#include <com/sun/star/animations/AnimationFill.hpp>
-#include <com/sun/star/animations/Event.hpp>
-#include <com/sun/star/animations/EventTrigger.hpp>
-#include <com/sun/star/animations/ParallelTimeContainer.hpp>
 #include <com/sun/star/animations/XAnimate.hpp>
 #include <com/sun/star/animations/XAnimationNodeSupplier.hpp>
 #include <com/sun/star/animations/XIterateContainer.hpp>
@@ -12,8 +8,6 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/presentation/EffectNodeType.hpp>
 #include <com/sun/star/presentation/ParagraphTarget.hpp>
-
-#include <algorithm>
 
 using namespace css;
 
@@ -79,22 +73,6 @@ void findTarget(const uno::Reference<animations::XAnimationNode> &node, EffectNo
         if (effect.shape.is())
             return;
     }
-}
-
-bool beginsOnNext(const uno::Reference<animations::XAnimationNode> &group)
-{
-    animations::Event event;
-    return (group->getBegin() >>= event) && event.Trigger == animations::EventTrigger::ON_NEXT;
-}
-
-uno::Reference<animations::XAnimationNode> newGroup(const uno::Reference<uno::XComponentContext> &context,
-                                                   const uno::Any &begin)
-{
-    uno::Reference<animations::XAnimationNode> group(animations::ParallelTimeContainer::create(context),
-                                                     uno::UNO_QUERY_THROW);
-    group->setBegin(begin);
-    group->setFill(animations::AnimationFill::HOLD);
-    return group;
 }
 
 } // namespace
@@ -211,91 +189,6 @@ void removeEffectNode(const uno::Reference<animations::XAnimationNode> &node)
             return;
         child = parent;
     }
-}
-
-bool giveEachShapeItsStep(const uno::Reference<drawing::XDrawPage> &page,
-                          const uno::Reference<uno::XComponentContext> &context)
-{
-    const uno::Reference<animations::XAnimationNode> sequence = mainSequenceOf(page);
-    uno::Reference<animations::XTimeContainer> sequenceContainer(sequence, uno::UNO_QUERY);
-    if (!sequenceContainer.is())
-        return false;
-    // Runs of nodes that play as one step: a new run starts with each click group and with
-    // each change of the animated shape (nodes without a shape stay with the run before).
-    // Each node keeps the after-previous group it came from, so that what followed within
-    // one shape's step still follows.
-    struct Placed
-    {
-        uno::Reference<animations::XAnimationNode> node;
-        uno::Reference<animations::XAnimationNode> afterGroup;
-    };
-    std::vector<std::vector<Placed>> runs;
-    bool regroup = false;
-    const auto groups = childrenOf(sequence);
-    for (const auto &group : groups) {
-        if (!beginsOnNext(group))
-            regroup = true;
-        bool groupStarted = false;
-        uno::Reference<uno::XInterface> runShape;
-        for (const auto &afterGroup : childrenOf(group)) {
-            for (const auto &node : childrenOf(afterGroup)) {
-                EffectNode effect;
-                findTarget(node, effect);
-                const uno::Reference<uno::XInterface> shape(effect.shape, uno::UNO_QUERY);
-                if (!groupStarted || (shape.is() && runShape.is() && shape != runShape)) {
-                    if (groupStarted)
-                        regroup = true;
-                    runs.emplace_back();
-                    groupStarted = true;
-                    runShape.clear();
-                }
-                if (shape.is())
-                    runShape = shape;
-                runs.back().push_back({node, afterGroup});
-            }
-        }
-    }
-    if (!regroup || runs.empty())
-        return false;
-
-    animations::Event onNext;
-    onNext.Trigger = animations::EventTrigger::ON_NEXT;
-    onNext.Repeat = 0;
-    for (const auto &group : groups)
-        sequenceContainer->removeChild(group);
-    for (const auto &run : runs) {
-        const uno::Reference<animations::XAnimationNode> clickGroup = newGroup(context, uno::Any(onNext));
-        uno::Reference<animations::XTimeContainer> click(clickGroup, uno::UNO_QUERY_THROW);
-        uno::Reference<animations::XTimeContainer> after;
-        uno::Reference<animations::XAnimationNode> source;
-        double firstBegin = 0;
-        for (const Placed &placed : run) {
-            const bool firstOfRun = !after.is();
-            const bool newAfter = firstOfRun || placed.afterGroup != source;
-            if (newAfter) {
-                double begin = 0;
-                placed.afterGroup->getBegin() >>= begin;
-                if (firstOfRun)
-                    firstBegin = begin;
-                const uno::Reference<animations::XAnimationNode> afterGroup =
-                    newGroup(context, uno::Any(std::max(0.0, begin - firstBegin)));
-                click->appendChild(afterGroup);
-                after.set(afterGroup, uno::UNO_QUERY_THROW);
-                source = placed.afterGroup;
-            }
-            uno::Reference<animations::XTimeContainer> oldParent(placed.node->getParent(), uno::UNO_QUERY);
-            if (oldParent.is())
-                oldParent->removeChild(placed.node);
-            const int type = nodeTypeOf(placed.node);
-            if (type >= presentation::EffectNodeType::ON_CLICK && type <= presentation::EffectNodeType::AFTER_PREVIOUS)
-                setNodeType(placed.node, firstOfRun ? presentation::EffectNodeType::ON_CLICK
-                                         : newAfter ? presentation::EffectNodeType::AFTER_PREVIOUS
-                                                    : presentation::EffectNodeType::WITH_PREVIOUS);
-            after->appendChild(placed.node);
-        }
-        sequenceContainer->appendChild(clickGroup);
-    }
-    return true;
 }
 
 } // namespace automation::lo

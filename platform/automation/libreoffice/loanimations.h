@@ -5,7 +5,6 @@
 
 #include <com/sun/star/animations/XAnimationNode.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
-#include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <QString>
 
@@ -50,12 +49,5 @@ void setNodeType(const css::uno::Reference<css::animations::XAnimationNode> &nod
 // The node-type user data of a node (1 on click, 2 with previous, 3 after previous,
 // 4 main sequence, ...); 0 when there is none.
 int nodeTypeOf(const css::uno::Reference<css::animations::XAnimationNode> &node);
-
-// Regroups the page's main sequence so that each animated shape starts on a step of its own:
-// builds that start with the slide, follow the one before by themselves or run together
-// with another shape's get a click group each (in playing order, keeping their own delays).
-// Returns false when every shape already had its own step and nothing was changed.
-bool giveEachShapeItsStep(const css::uno::Reference<css::drawing::XDrawPage> &page,
-                          const css::uno::Reference<css::uno::XComponentContext> &context);
 
 } // namespace automation::lo

@@ -239,16 +239,13 @@ SlideShowWindowPtr ShowRunner::run()
     SessionPtr session = std::move(m_keep);
     m_listener = new ShowListener;
     m_session->call([&] {
-        // Every slide and every animated shape waits for the backend's step, so that the
-        // show never runs ahead of the captures.
+        // Every slide waits for the backend's step, so that the show never runs ahead of
+        // the captures.
         uno::Reference<drawing::XDrawPagesSupplier> supplier(m_doc->model, uno::UNO_QUERY_THROW);
         uno::Reference<drawing::XDrawPages> pages = supplier->getDrawPages();
         for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
             uno::Reference<beans::XPropertySet> page(pages->getByIndex(i), uno::UNO_QUERY_THROW);
             page->setPropertyValue("Change", uno::Any(sal_Int32(0)));
-            if (giveEachShapeItsStep(uno::Reference<drawing::XDrawPage>(page, uno::UNO_QUERY_THROW),
-                                     m_session->office().context()))
-                m_doc->effectCache.clear();
         }
         uno::Reference<beans::XPropertySet> settings(presentationOf(m_doc), uno::UNO_QUERY_THROW);
         settings->setPropertyValue("IsAutomatic", uno::Any(false));
