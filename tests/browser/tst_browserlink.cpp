@@ -112,10 +112,7 @@ void TestBrowserLink::init()
     m_sandbox = std::make_unique<testutils::Sandbox>();
     editortest::useHome(m_sandbox->filePath(QStringLiteral("home")));
     m_boxes = std::make_unique<testutils::RecordingMessageBoxes>();
-    CQVX2App::Options options;
-    options.instanceFolder = m_sandbox->mkdir(QStringLiteral("run"));
-    options.profilePath = m_sandbox->filePath(QStringLiteral("QVX2.INI"));
-    m_app = std::make_unique<CQVX2App>(options);
+    m_app = std::make_unique<CQVX2App>(editortest::sandboxOptions(*m_sandbox));
     QVERIFY(m_app->InitInstance({QStringLiteral("prog"), QStringLiteral("-Automation")}));
     QVERIFY(bar());
     m_media = m_sandbox->mkdir(QStringLiteral("media"));

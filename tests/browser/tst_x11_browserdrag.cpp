@@ -33,10 +33,7 @@ void TestX11BrowserDrag::fileDraggedOntoAScenario()
     picture.fill(Qt::red);
     QVERIFY(picture.save(QDir(media).filePath(QStringLiteral("red.jpg")), "JPEG"));
 
-    CQVX2App::Options options;
-    options.instanceFolder = sandbox.mkdir(QStringLiteral("run"));
-    options.profilePath = sandbox.filePath(QStringLiteral("QVX2.INI"));
-    CQVX2App app(options);
+    CQVX2App app(editortest::sandboxOptions(sandbox));
     QVERIFY(app.InitInstance({QStringLiteral("prog"), QStringLiteral("-Automation")}));
     CMainFrame *frame = app.mainFrame();
     frame->activateWindow();

@@ -65,10 +65,7 @@ void TestAppStartup::cleanup()
 
 std::unique_ptr<CQVX2App> TestAppStartup::startApp(const QStringList &arguments)
 {
-    CQVX2App::Options options;
-    options.instanceFolder = m_sandbox->mkdir(QStringLiteral("run"));
-    options.profilePath = m_sandbox->filePath(QStringLiteral("QVX2.INI"));
-    auto app = std::make_unique<CQVX2App>(options);
+    auto app = std::make_unique<CQVX2App>(editortest::sandboxOptions(*m_sandbox));
     if (!app->InitInstance(arguments))
         return nullptr;
     return app;

@@ -2,6 +2,7 @@
 
 // Scenario folders, pictures and an open cell list for the tests of the cell list.
 
+#include "editorfixture.h"
 #include "qvx2doc.h"
 #include "qvx2dochost.h"
 #include "qvx2view.h"
@@ -50,24 +51,7 @@ inline QByteArray movieBytes()
     return bytes;
 }
 
-// A scenario folder `parent`/NAME with its file holding `rows`, JPEGGRADE.DAT and the data
-// folder; `dataName` spells the data folder on disk (a FAT copy may have it in lower case).
-inline QString writeScenario(const QString &parent, const QString &name, const QStringList &rows,
-                             int aspect = 0, const QString &bgColor = QStringLiteral("000000"),
-                             const QString &dataName = QString())
-{
-    const QString folder = QDir(parent).filePath(name);
-    QDir().mkpath(QDir(folder).filePath(dataName.isEmpty() ? name : dataName));
-    QStringList lines{QStringLiteral("[Project]"), name,
-                      aspect == 1 ? QStringLiteral("VERSION=03.00") : QStringLiteral("VERSION=02.00"),
-                      QStringLiteral("BG_COLOR=") + bgColor, QStringLiteral("PLAY_MODE=MAIN"),
-                      QStringLiteral("BG_MUSIC=OFF"), QStringLiteral("[/Project]"),
-                      QStringLiteral("[Data]")};
-    lines << rows << QStringLiteral("[/Data]");
-    writeBytes(QDir(folder).filePath(name + QStringLiteral(".SIT")), lines.join(u'\n').toLatin1() + '\n');
-    writeBytes(QDir(folder).filePath(QStringLiteral("JPEGGRADE.DAT")), "20\r\n");
-    return QDir(folder).filePath(name + QStringLiteral(".SIT"));
-}
+using editortest::writeScenario;
 
 // Files of a picture cell in `dataFolder`: an output picture and its thumbnail.
 inline void writePictureCell(const QString &dataFolder, const QString &name, const QColor &color,

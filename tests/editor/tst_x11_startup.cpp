@@ -35,10 +35,7 @@ void TestX11Startup::startToNewScenario()
     testutils::Sandbox sandbox;
     editortest::useHome(sandbox.filePath(QStringLiteral("home")));
     const QString startFolder = QDir::currentPath();
-    CQVX2App::Options options;
-    options.instanceFolder = sandbox.mkdir(QStringLiteral("run"));
-    options.profilePath = sandbox.filePath(QStringLiteral("QVX2.INI"));
-    CQVX2App app(options);
+    CQVX2App app(editortest::sandboxOptions(sandbox));
     QVERIFY(app.InitInstance({QStringLiteral("prog")}));
     CMainFrame *frame = app.mainFrame();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
