@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kCannotMakeFolderId = 1004;
 constexpr int kRvxUnreadableId = 1007;
 constexpr int kRvxBrokenId = 1010;
 constexpr int kDataLossId = 1068;
@@ -369,7 +368,7 @@ int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &pa
     AppServices::instance().m_nErrorCount = 0;
     const QString number = MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder, QStringLiteral(".JPG"));
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(kCannotMakeFolderId);
+        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
         return -1;
     }
     const QString pictureName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".JPG");
@@ -416,7 +415,7 @@ int CQVX2View::ImportMovieCell(int row, const QString &folder, const QString &pa
     }
     const QString number = MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder, QStringLiteral(".MPG"));
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(kCannotMakeFolderId);
+        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
         return -1;
     }
     const QString movieName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".MPG");

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kCannotMakeFolderId = 1004;
 constexpr int kCannotCreateFileId = 1006;
 constexpr int kCannotOpenScenarioId = 1046;
 constexpr int kBrokenScenarioId = 1061;
@@ -347,12 +346,12 @@ bool CQVX2Doc::MakeScenarioFolders(const QString &parent, const QString &name)
     const QString inner = QDir(outer).filePath(name);
     QDir dir;
     if (!dir.mkdir(outer)) {
-        AppServices::WarningBoxId(kCannotMakeFolderId);
+        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
         return false;
     }
     if (!dir.mkdir(inner)) {
         dir.rmdir(outer);
-        AppServices::WarningBoxId(kCannotMakeFolderId);
+        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
         return false;
     }
     AddCreatedFile(outer, CCreatedFile::kFolder);

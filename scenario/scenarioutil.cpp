@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kTransferFailedId = 1035;
 constexpr int kCannotOpenFileId = 1034;
-constexpr int kCannotMakeFolderId = 1004;
 constexpr int kXgaTitleId = 1129;
 constexpr int kWxgaTitleId = 1130;
 constexpr auto kFileCodec = "CP932";
@@ -59,7 +58,7 @@ int mulDivRound(qint64 a, qint64 b, qint64 c)
 int copyTree(const QString &target, const QString &source, const QString &name)
 {
     if (!CScenarioUtil::MakeDirectories(target)) {
-        AppServices::WarningBoxId(kCannotMakeFolderId);
+        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
         return 1;
     }
     int result = 0;
