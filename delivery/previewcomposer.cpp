@@ -22,7 +22,7 @@ CPreviewComposer::Result CPreviewComposer::Compose(QImage *back, const PreviewCe
     // size to find its place.
     CKitBitmap bitmap;
     CKitFileInfo info;
-    if (bitmap.Load(step.path, 0, KitOrderRgb, &info, step.IsOverlay() ? QSize() : area) != 0)
+    if (bitmap.Load(step.path, 0, KitOrderRgb, &info, step.IsOverlay() ? QSize() : area) != KitSuccess)
         return Unreadable;
     const QImage picture = bitmap.GetHandle()->image;
     if (picture.isNull())
