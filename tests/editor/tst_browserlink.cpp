@@ -3,7 +3,7 @@
 // events a drag delivers.
 
 #include "scenariofile.h"
-#include "../editor/editorfixture.h"
+#include "editorfixture.h"
 #include "appservices.h"
 #include "celldragsource.h"
 #include "cellviewdnd.h"
