@@ -10,7 +10,9 @@
 #include "folderpurge.h"
 #include "kitbitmap.h"
 #include "mediakind.h"
+#include "previewplaylist.h"
 #include "qvx2doc.h"
+#include "scenariopreviewdlg.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
 #include "sizes.h"
@@ -741,9 +743,31 @@ bool CQVX2View::onCommand(int id)
     case CommandId::ScenarioTransfer:
         TransferScenario();
         return true;
+    case CommandId::ScenarioPreview:
+        OnScenarioPreview();
+        return true;
     default:
         return false;
     }
+}
+
+void CQVX2View::OnScenarioPreview()
+{
+    PreviewScenario();
+}
+
+void CQVX2View::PreviewScenario()
+{
+    if (!m_document)
+        return;
+    // Rows whose files are gone are dropped first, so the play list names only what exists.
+    CheckCellFiles();
+    m_document->CheckBackgroundMusic();
+    PreviewPlayList list;
+    if (!BuildPreviewPlayList(m_document->m_header, m_document->ScenarioRows(), &list))
+        return;
+    CScenarioPreviewDlg player(list);
+    player.exec();
 }
 
 bool CQVX2View::TransferScenario()
@@ -764,6 +788,9 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         state.enabled = false;
         return true;
     case CommandId::ScenarioTransfer:
+        state.enabled = m_document != nullptr;
+        return true;
+    case CommandId::ScenarioPreview:
         state.enabled = m_document != nullptr;
         return true;
     default:
