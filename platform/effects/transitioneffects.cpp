@@ -102,12 +102,33 @@ private:
             wait(0);
     }
 
-    // Effects that build each frame in scratch B from the old picture kept in scratch A.
-    void keepOld() { copy(S::ScratchA, m_area, S::Screen, QPoint(0, 0)); }
-    void frameFromOld() { copy(S::ScratchB, m_area, S::ScratchA, QPoint(0, 0)); }
-    void showFrame(int ms)
+    // Effects that show the region drawn somewhere over the old picture, kept in scratch A.
+    // A frame differs from the old picture only where the region is drawn, so only that place
+    // and the last frame's are rebuilt: in scratch B from the old picture, or straight on the
+    // screen when the region covers both. The screen ends each frame exactly as if the whole
+    // frame had been built and copied.
+    void keepOld()
     {
-        copy(S::Screen, m_area, S::ScratchB, QPoint(0, 0));
+        copy(S::ScratchA, m_area, S::Screen, QPoint(0, 0));
+        copy(S::ScratchB, m_area, S::Screen, QPoint(0, 0));
+        m_lastOnScreen = m_lastInScratch = QRect();
+    }
+    // The new region stretched (or copied, at its own size) to `rect`, then a wait.
+    void frame(const QRect &rect, int ms)
+    {
+        const QRect dirty = m_lastOnScreen.united(rect).intersected(m_area);
+        m_lastOnScreen = rect;
+        if (rect.contains(dirty)) {
+            stretch(S::Screen, rect, m_area);
+        } else {
+            const QRect stale = m_lastInScratch.united(dirty).intersected(m_area);
+            m_lastInScratch = rect;
+            if (!stale.isEmpty())
+                copy(S::ScratchB, stale, S::ScratchA, stale.topLeft());
+            stretch(S::ScratchB, rect);
+            if (!dirty.isEmpty())
+                copy(S::Screen, dirty, S::ScratchB, dirty.topLeft());
+        }
         wait(ms);
     }
 
@@ -140,6 +161,8 @@ private:
     const QRect m_area;
     EffectPass m_pass;
     EffectPlan m_plan;
+    QRect m_lastOnScreen;
+    QRect m_lastInScratch;
 };
 
 EffectPlan Planner::plan(int effect)
@@ -364,7 +387,6 @@ void Planner::crawl(int effect)
 {
     keepOld();
     for (int i = 0; i < 20; ++i) {
-        frameFromOld();
         QPoint at(rx, ry);
         switch (effect) {
         case 42: at.ry() = cy - ((cy - ry) * i) / 20; break;
@@ -372,8 +394,7 @@ void Planner::crawl(int effect)
         case 44: at.rx() = cx - MulDiv(cx - rx, i, 20); break;
         case 45: at.rx() = MulDiv(rw + rx, i, 20) - rw; break;
         }
-        copy(S::ScratchB, QRect(at, R.size()), S::New, R.topLeft());
-        showFrame(30);
+        frame(QRect(at, R.size()), 30);
     }
 }
 
@@ -390,9 +411,8 @@ void Planner::spiral()
         const int r = int(r0 / 45 * k);
         const int px = int(rx + r * std::sin(angle * radians));
         const int py = int(ry + r * std::cos(angle * radians));
-        frameFromOld();
-        stretch(S::ScratchB, QRect(px, py, MulDiv(rw, 45 - k, 45), MulDiv(rh, 45 - k, 45)));
-        showFrame(10);
+        const QRect rect(px, py, MulDiv(rw, 45 - k, 45), MulDiv(rh, 45 - k, 45));
+        frame(rect, 10);
     }
 }
 
@@ -418,10 +438,9 @@ void Planner::turn()
 {
     keepOld();
     for (int a = 0; a < 450; a += 3) {
-        frameFromOld();
         const int s = std::abs(int(std::sin(a * 3.14 / 180) * rw));
-        stretch(S::ScratchB, QRect(rx + (rw - s) / 2, ry, s, rh));
-        showFrame(30);
+        const QRect rect(rx + (rw - s) / 2, ry, s, rh);
+        frame(rect, 30);
     }
 }
 
@@ -439,13 +458,11 @@ void Planner::zoomInFromCentre()
 {
     keepOld();
     for (int i = 0; i < 20; ++i) {
-        frameFromOld();
         const int s = MulDiv(rw, i, 20);
         const int u = MulDiv(rh, i, 20);
         const int x = cx / 2 - MulDiv(cx / 2 - rx, i, 20);
         const int y = cy / 2 - MulDiv(cy / 2 - ry, i, 20);
-        stretch(S::ScratchB, QRect(x, y, s, u));
-        showFrame(30);
+        frame(QRect(x, y, s, u), 30);
     }
 }
 
@@ -453,11 +470,10 @@ void Planner::zoomOut(int first)
 {
     keepOld();
     for (int i = first; i < 20; ++i) {
-        frameFromOld();
         const int s = rw + MulDiv(2 * rw, 20 - i, 20);
         const int u = rh + MulDiv(2 * rh, 20 - i, 20);
-        stretch(S::ScratchB, QRect(rx + (rw - s) / 2, ry + (rh - u) / 2, s, u));
-        showFrame(30);
+        const QRect rect(rx + (rw - s) / 2, ry + (rh - u) / 2, s, u);
+        frame(rect, 30);
     }
 }
 
@@ -475,14 +491,12 @@ void Planner::zoomOutFromCover()
         py = cy;
     }
     for (int i = 0; i < 20; ++i) {
-        frameFromOld();
         const int s = rw + 2 * px - ((2 * px) / 20) * i;
         const int u = rh + 2 * py - ((2 * py) / 20) * i;
         const int x = rx - px + (px / 20) * i;
         // The start lies below the region while it lies left of it: the frame sweeps up.
         const int y = ry + py - (py / 20) * i;
-        stretch(S::ScratchB, QRect(x, y, s, u));
-        showFrame(30);
+        frame(QRect(x, y, s, u), 30);
     }
 }
 
