@@ -53,6 +53,18 @@ std::array<int, 3> CCellListPrinter::PrintedColumnWidths() const
     return widths;
 }
 
+std::array<QRect, 3> CCellListPrinter::columnRects(const QRect &band, int sx) const
+{
+    const auto printed = PrintedColumnWidths();
+    std::array<QRect, 3> rects;
+    int x = band.left();
+    for (int i = 0; i < 3; ++i) {
+        rects[i] = QRect(x, band.top(), printed[i] * sx / 100, band.height());
+        x += rects[i].width();
+    }
+    return rects;
+}
+
 int CCellListPrinter::BeginPrinting(QPaintDevice *device)
 {
     const auto printed = PrintedColumnWidths();
@@ -160,13 +172,7 @@ void CCellListPrinter::PrintPageRows(QPainter &painter, int page)
 void CCellListPrinter::PrintColumnHeadings(QPainter &painter, const QRect &band, int sx, int sy)
 {
     Q_UNUSED(sy);
-    const auto printed = PrintedColumnWidths();
-    QRect boxes[3];
-    int x = band.left();
-    for (int i = 0; i < 3; ++i) {
-        boxes[i] = QRect(x, band.top(), printed[i] * sx / 100, band.height());
-        x += boxes[i].width();
-    }
+    const auto boxes = columnRects(band, sx);
     painter.save();
     painter.setPen(QPen(Qt::black, 0));
     drawBox(painter, band, kHeadingFill);
@@ -182,13 +188,7 @@ void CCellListPrinter::PrintCellRow(QPainter &painter, const QRect &rect, int ro
     if (row < 0 || row >= m_source.rows.size())
         return;
     const CellPrintRow &cell = m_source.rows.at(row);
-    const auto printed = PrintedColumnWidths();
-    QRect columns[3];
-    int x = rect.left();
-    for (int i = 0; i < 3; ++i) {
-        columns[i] = QRect(x, rect.top(), printed[i] * sx / 100, rect.height());
-        x += columns[i].width();
-    }
+    const auto columns = columnRects(rect, sx);
 
     painter.save();
     painter.setPen(QPen(Qt::black, 0));

@@ -95,6 +95,8 @@ public:
     std::array<int, 3> PrintedColumnWidths() const;
 
 private:
+    // Columns 0 to 2 side by side from the left of `band`, as high as it.
+    std::array<QRect, 3> columnRects(const QRect &band, int sx) const;
     QImage printedPicture(int row, const QSize &size);
 
     CellPrintSource m_source;

@@ -850,18 +850,21 @@ bool CQVX2View::PrintDocument(QPrinter *printer)
 QPrinter *CQVX2View::currentPrinter()
 {
     // The printer chosen in the printer set-up is the one every print uses.
-    if (CQVX2App *app = CQVX2App::instance())
-        return app->printer();
-    if (!m_pOwnPrinter)
-        m_pOwnPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return m_pOwnPrinter.get();
+    QPrinter *printer = CQVX2App::instance() ? CQVX2App::instance()->printer() : nullptr;
+    if (!printer) {
+        if (!m_pOwnPrinter)
+            m_pOwnPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = m_pOwnPrinter.get();
+    }
+    // Names the job, and the PDF file offered when there is no printer.
+    if (m_document)
+        printer->setDocName(QFileInfo(m_document->GetTitle()).completeBaseName());
+    return printer;
 }
 
 void CQVX2View::OnFilePrint(bool direct)
 {
     QPrinter *printer = currentPrinter();
-    if (m_document)
-        printer->setDocName(m_document->GetTitle());
     // Without a printer the job goes to a PDF file, which only the dialog can name.
     const bool needsDialog = printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty();
     if (!direct || needsDialog) {
@@ -879,8 +882,6 @@ void CQVX2View::OnFilePrint(bool direct)
 void CQVX2View::OnFilePrintPreview()
 {
     QPrinter *printer = currentPrinter();
-    if (m_document)
-        printer->setDocName(m_document->GetTitle());
     QPrintPreviewDialog preview(printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
         PrintDocument(target);
