@@ -3,6 +3,7 @@
 #include "cellrowdelegate.h"
 #include "folderindex.h"
 #include "listviewex.h"
+#include "mediakind.h"
 #include "scenarioutil.h"
 #include "stringtable.h"
 
@@ -28,11 +29,6 @@ void drawBox(QPainter &painter, const QRect &rect, const QColor &fill)
         return;
     painter.fillRect(rect, fill);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
-}
-
-bool isMovieText(const QString &file)
-{
-    return file.right(3).compare(QLatin1String("MPG"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -199,7 +195,7 @@ void CCellListPrinter::PrintCellRow(QPainter &painter, const QRect &rect, int ro
 
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.drawText(columns[0], Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, QString::number(row + 1));
-    const QString name = cell.file.startsWith(u'*')
+    const QString name = MediaKindOf(cell.file) == MediaKind::Animation
                              ? CCellRowDelegate::DisplayName(cell.file)
                              : CListViewEx::ShortenToFit(painter.fontMetrics(), cell.file,
                                                          columns[2].width() - 4, 0);
@@ -251,11 +247,12 @@ QImage CCellListPrinter::printedPicture(int row, const QSize &size)
     const CellPrintRow &cell = m_source.rows.at(row);
     const CCellImporter &importer = m_source.importer;
     QImage picture;
-    if (isMovieText(cell.file)) {
+    const MediaKind kind = MediaKindOf(cell.file);
+    if (kind == MediaKind::Movie) {
         picture = CCellImporter::MovieListBitmap(importer.Aspect());
     } else {
         QString name = cell.file;
-        if (name.startsWith(u'*')) {
+        if (kind == MediaKind::Animation) {
             QString stem = CScenarioUtil::GetField(name, u'=', 1);
             if (stem.endsWith(QLatin1String(".RVX"), Qt::CaseInsensitive))
                 stem.chop(4);

@@ -242,8 +242,8 @@ void TestCellListPrint::stripOnRenderedPage()
         record.m_strShown = shown;
         model->InsertRow(model->rowCount(), record, slot);
     };
-    // A shown green picture, a hidden blue one, and a cell whose picture is gone but whose
-    // list thumbnail (magenta) is still shown.
+    // A shown green picture, a hidden blue one, a cell whose picture is gone but whose list
+    // thumbnail (magenta) is still shown, an animation cell (its cyan .JPS) and a movie.
     writePicture(QDir(data).filePath(QStringLiteral("DCSD0001.JPG")), QSize(1024, 768), QColor(0, 160, 0), "JPG");
     writePicture(QDir(data).filePath(QStringLiteral("DCSD0002.JPG")), QSize(1024, 768), QColor(0, 0, 200), "JPG");
     QImage icon(80, 60, QImage::Format_RGB32);
@@ -251,6 +251,9 @@ void TestCellListPrint::stripOnRenderedPage()
     addRow(QStringLiteral("DCSD0001.JPG"), QStringLiteral("1"), -1);
     addRow(QStringLiteral("DCSD0002.JPG"), QStringLiteral("0"), -1);
     addRow(QStringLiteral("DCSD0003.JPG"), QStringLiteral("1"), scenario.view->AddThumbnailImage(icon));
+    writePicture(QDir(data).filePath(QStringLiteral("SUBD0001.JPS")), QSize(160, 120), QColor(0, 200, 200), "JPG");
+    addRow(QStringLiteral("*ANIMATION=SUBD0001"), QStringLiteral("1"), -1);
+    addRow(QStringLiteral("DCSD0004.MPG"), QStringLiteral("1"), -1);
 
     const QString pdf = box.filePath(QStringLiteral("strip.pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -291,8 +294,9 @@ void TestCellListPrint::stripOnRenderedPage()
     const int thumbY = 26 * sx / 1000 + 2;
     const int thumbW = 80 * sx / 100 - 2;
     const int thumbH = 60 * sx / 100 - 2;
-    const QColor expected[3] = {QColor(0, 160, 0), QColor(0, 0, 200), QColor(200, 0, 200)};
-    for (int row = 0; row < 3; ++row) {
+    const QColor expected[] = {QColor(0, 160, 0), QColor(0, 0, 200), QColor(200, 0, 200), QColor(0, 200, 200),
+                               QColor(80, 80, 96)};
+    for (int row = 0; row < 5; ++row) {
         const int top = rowTop + row * l.nRowHeight + thumbY;
         QVERIFY2(near(at(thumbX + thumbW / 8, top + thumbH / 2), expected[row]), qPrintable(QString::number(row)));
         bool red = false;
