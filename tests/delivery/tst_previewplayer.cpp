@@ -331,7 +331,7 @@ void TestPreviewPlayer::movieOfTheWrongKindShowsThePlaceholder()
 void TestPreviewPlayer::moviePlaysToItsEndAndThePlayerAdvances()
 {
     testutils::Sandbox sandbox;
-    const QString movie = makeMovie(sandbox, "DCSD0001.MPG", 1.0);
+    const QString movie = makeMovie(sandbox, "DCSD0001.MPG", 2.0);
     if (movie.isEmpty())
         QSKIP("ffmpeg is needed to make the test movie");
     CScenarioPreviewDlg dlg(playList({step(movie, 30),
@@ -343,6 +343,11 @@ void TestPreviewPlayer::moviePlaysToItsEndAndThePlayerAdvances()
     QVERIFY(dlg.Movie()->HasVideo());
     // Movie 160x120 fitted into the 320x240 picture area.
     QCOMPARE(dlg.Movie()->Geometry(), QRect(20, 20, 320, 240));
+
+    // A playing movie holds the player on its step whatever the clock says.
+    tick(dlg, *m_clock);
+    QCOMPARE(dlg.Current(), 0);
+    QCOMPARE(dlg.State(), CScenarioPreviewDlg::PLAY_MOVIE);
 
     // The movie plays in real time; each check is one acting tick of the player.
     QTRY_VERIFY_WITH_TIMEOUT((tick(dlg, *m_clock), dlg.Current() == 1), 60000);
