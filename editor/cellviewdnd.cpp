@@ -194,12 +194,13 @@ QList<int> CCellViewDnd::PasteDragCells(int row)
             break;
         const CCellRecord &cell = frame->m_cellsDrag.at(i);
         // An animation cell is named, not found: its files are copied under a new name.
-        const QString path = CQVX2View::IsAnimationCell(cell.m_strFile)
-            ? QDir(sourceFolder).filePath(cell.m_strFile)
-            : CScenarioUtil::FindInFolder(sourceFolder, cell.m_strFile);
+        const bool animation = CQVX2View::IsAnimationCell(cell.m_strFile);
+        const QString path = animation ? QDir(sourceFolder).filePath(cell.m_strFile)
+                                       : CScenarioUtil::FindInFolder(sourceFolder, cell.m_strFile);
         if (path.isEmpty())
             continue;
-        const int at = m_view->InsertFileAsCell(row, path, false);
+        const int at = animation ? m_view->ImportAnimationCell(row, DataFolder(), path)
+                                 : m_view->InsertFileAsCell(row, path, false);
         if (at == -1)
             continue;
         CCellRecord inserted;

@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "createdfile.h"
+#include "scenariofile.h"
 #include "scenarioheader.h"
 #include "scenarioutil.h"
 #include "sizes.h"
@@ -29,17 +30,6 @@ bool isSkippedRow(const QString &line)
 {
     return line.contains(QLatin1String("*PANORAMA")) || line.contains(QLatin1String("*INTERACTIVE"))
            || line.contains(QLatin1String("*CONTROL"));
-}
-
-// A data line with its picture and thumbnail fields replaced by the cell's own names.
-QString withOwnNames(const QString &line, const QString &picture, const QString &thumb)
-{
-    QStringList fields = line.split(u',');
-    if (!fields.isEmpty())
-        fields[0] = picture;
-    if (fields.size() > 1)
-        fields[1] = thumb;
-    return fields.join(u',');
 }
 
 // Lines of a text file as bytes, without their line ends; false when it cannot be read.
@@ -95,29 +85,18 @@ int CPresentationImport::ImportConvertedScenario(const QString &folder, const QS
         convertedData = QDir(folder).filePath(CScenarioUtil::AsciiUpper(name));
 
     QStringList lines;
+    QStringList dataLines;
+    CScenarioHeader converted;
     const QString sit = CScenarioUtil::FindInFolder(folder, name + QStringLiteral(".SIT"));
-    if (sit.isEmpty() || !CScenarioUtil::ReadTextLines(sit, &lines)) {
-        AppServices::WarningBoxId(kImportFailedId);
-        return 0;
-    }
-    qsizetype at = 0;
-    for (; at < lines.size(); ++at) {
-        if (lines.at(at).isEmpty()) {
-            AppServices::WarningBoxId(kImportFailedId);
-            return 0;
-        }
-        if (CScenarioHeader::IsDataStart(lines.at(at)))
-            break;
-    }
-    if (at == lines.size()) {
+    if (sit.isEmpty() || !CScenarioUtil::ReadTextLines(sit, &lines)
+        || CScenarioFile::Parse(lines, converted, &dataLines) != CScenarioFile::Ok) {
         AppServices::WarningBoxId(kImportFailedId);
         return 0;
     }
 
     int inserted = 0;
-    for (++at; at < lines.size(); ++at) {
-        const QString &line = lines.at(at);
-        if (CScenarioHeader::IsDataEnd(line))
+    for (const QString &line : std::as_const(dataLines)) {
+        if (CScenarioFile::IsEndRow(line))
             break;
         const bool animation = CScenarioUtil::AsciiUpper(line).contains(kAnimationMark);
         if (!animation && isSkippedRow(line))
@@ -192,7 +171,10 @@ bool CPresentationImport::importPictureRow(const QString &convertedDataFolder, c
                != 0)
         return true; // this slide is skipped
     created(data.filePath(picture), 0);
-    *inserted = m_sink.insertPictureRow(row, picture, withOwnNames(line, picture, thumb)) >= 0;
+    // The cell takes the converted slide's timing and transition under its own names.
+    CCellRecord record = CScenarioFile::ParseRow(line);
+    record.SetFile(picture);
+    *inserted = m_sink.insertPictureRow(row, record) >= 0;
     return true;
 }
 

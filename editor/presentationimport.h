@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellimporter.h"
+#include "cellrecord.h"
 
 #include <QString>
 
@@ -20,8 +21,8 @@ public:
         std::function<int()> rowCount;
         // Inserts "*ANIMATION=SUBDnnnn" at `row`; the row, or -1.
         std::function<int(int row, const QString &text)> insertAnimationRow;
-        // Inserts a picture cell at `row` with the fields of a scenario data line; the row, or -1.
-        std::function<int(int row, const QString &file, const QString &dataLine)> insertPictureRow;
+        // Inserts a picture cell whose files are in the data folder at `row`; the row, or -1.
+        std::function<int(int row, const CCellRecord &record)> insertPictureRow;
         // Every file and folder made (folders with CCreatedFile::kFolder).
         std::function<void(const QString &path, int flags)> addCreatedFile;
     };

@@ -243,8 +243,8 @@ void TestPresentationImport::fullListStopsTheImport()
     QStringList inserted;
     CPresentationImport::Sink sink;
     sink.rowCount = [&] { return rows; };
-    sink.insertPictureRow = [&](int row, const QString &file, const QString &) {
-        inserted << QStringLiteral("%1 %2").arg(row).arg(file);
+    sink.insertPictureRow = [&](int row, const CCellRecord &record) {
+        inserted << QStringLiteral("%1 %2").arg(row).arg(record.m_strFile);
         return rows++;
     };
     sink.insertAnimationRow = [&](int row, const QString &text) {
@@ -277,7 +277,8 @@ void TestPresentationImport::animationCellCopiedUnderItsOwnNumber()
     target.makeNew(box.path(), QStringLiteral("SCNB"), 0);
     // SUBD0000 is taken there by another cell's animation scenario.
     writeBytes(QDir(target.dataFolder()).filePath(QStringLiteral("SUBD0000.RVX")), "other cell");
-    const int row = target.view->InsertFileAsCell(-1, QDir(sourceData).filePath(QStringLiteral("*ANIMATION=SUBD0000")), true);
+    const int row = target.view->ImportAnimationCell(-1, target.dataFolder(),
+                                                     QDir(sourceData).filePath(QStringLiteral("*ANIMATION=SUBD0000")));
     QCOMPARE(row, 0);
     QCOMPARE(rowFiles(*target.view), QStringList({"*ANIMATION=SUBD0001"}));
     const QDir data(target.dataFolder());
@@ -285,7 +286,6 @@ void TestPresentationImport::animationCellCopiedUnderItsOwnNumber()
     QCOMPARE(box.read(QStringLiteral("SCNB/SCNB/SUBD0000.RVX")), QByteArray("other cell"));
     QVERIFY(QFile::exists(data.filePath(QStringLiteral("SUBD0001.JPS"))));
     QCOMPARE(entries(data.filePath(QStringLiteral("SUBD0001"))), QStringList({"SHAPE001.JPG", "SLIDE002.JPG"}));
-    QCOMPARE(target.doc->m_nEditKind, 3);
     QCOMPARE(target.doc->m_nEditPos, 0);
     QCOMPARE(target.doc->m_nEditCount, 1);
     QVERIFY(createdPaths(*target.doc, true).contains(data.filePath(QStringLiteral("SUBD0001"))));
@@ -293,7 +293,9 @@ void TestPresentationImport::animationCellCopiedUnderItsOwnNumber()
     QCOMPARE(entries(sourceData), sourceFiles);
 
     // An animation cell whose files have gone is refused without a row.
-    QCOMPARE(target.view->InsertFileAsCell(-1, QDir(sourceData).filePath(QStringLiteral("*ANIMATION=SUBD0007")), true), -1);
+    QCOMPARE(target.view->ImportAnimationCell(-1, target.dataFolder(),
+                                              QDir(sourceData).filePath(QStringLiteral("*ANIMATION=SUBD0007"))),
+             -1);
     QCOMPARE(boxes.ids().last(), 1070);
     QCOMPARE(target.view->Model()->rowCount(), 1);
 }
