@@ -19,8 +19,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return QSize(CSlideThumbList::kColumnWidth,
-                     CSlideThumbList::kItemHeight + CSlideThumbList::kLabelHeight);
+        return QSize(CSlideThumbList::kColumnWidth, CSlideThumbList::kItemHeight);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -29,7 +28,9 @@ public:
         if (picture.isNull())
             return;
         const QRect cell = option.rect;
-        const QRect box(cell.left(), cell.top(), cell.width(), CSlideThumbList::kItemHeight);
+        // The label band goes under the picture inside the item, so that a list one item high
+        // (as over the preview) still shows it.
+        const QRect box(cell.left(), cell.top(), cell.width(), cell.height() - CSlideThumbList::kLabelHeight);
         painter->save();
         painter->fillRect(cell, Qt::white);
         painter->setClipRect(box);

@@ -15,7 +15,7 @@ class CSlideThumbList : public QListWidget
 {
     Q_OBJECT
 public:
-    // The cell an item is drawn in: the thumbnail's box and the label band under it.
+    // The cell an item is drawn in: the thumbnail's box with the label band at its foot.
     static constexpr int kColumnWidth = 167;
     static constexpr int kItemHeight = 126;
     static constexpr int kLabelHeight = 20;
