@@ -1302,20 +1302,22 @@ void CQVX2View::EditAnimationCell(int row)
 
 void CQVX2View::contextMenuEvent(QContextMenuEvent *event)
 {
-    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
-    // Mouse points arrive in viewport coordinates, below the column header.
-    OnContextMenu(keyboard ? QPoint(5, 5) : viewport()->mapTo(this, event->pos()), keyboard);
+    OnContextMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos());
     event->accept();
 }
 
-void CQVX2View::OnContextMenu(const QPoint &viewPos, bool keyboard)
+void CQVX2View::OnContextMenu(const QPoint &screenPoint)
 {
+    QPoint globalPos = screenPoint;
+    const bool keyboard = screenPoint == QPoint(-1, -1);
+    if (keyboard)
+        globalPos = mapToGlobal(QPoint(5, 5));
+    const QPoint viewPos = mapFromGlobal(globalPos);
     const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
     if (!keyboard && viewPos.y() < headerHeight)
         return;
-    const QPoint viewportPos = viewport()->mapFrom(this, viewPos);
+    const QPoint viewportPos = viewport()->mapFromGlobal(globalPos);
     const int rowAtPoint = viewportPos.y() >= 0 ? rowAt(viewportPos.y()) : -1;
-    const QPoint globalPos = mapToGlobal(viewPos);
     if (SelectedRows().size() > 1) {
         ClearSideView();
         ShowSelectionMenu(globalPos, rowAtPoint);

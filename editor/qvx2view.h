@@ -185,9 +185,9 @@ public:
     std::function<int(CCellPropertiesDlg &)> runCellDialog;
 
     // --- Context menu -------------------------------------------------------------------
-    // Shows menu 368 (several rows selected) or 135 at `globalPos`; `keyboard` places it at
-    // the top left of the list. `viewPos` is the point in view coordinates.
-    void OnContextMenu(const QPoint &viewPos, bool keyboard);
+    // Shows menu 368 (several rows selected) or 135 at a point on the screen; (-1, -1), the
+    // menu key, places it at the top left of the list.
+    void OnContextMenu(const QPoint &screenPoint);
     // Shows a context menu; replaceable so that tests choose from it.
     std::function<void(QMenu *, const QPoint &)> popupMenu;
     int m_nShownMenu = 0; // id of the context menu shown last

@@ -639,7 +639,7 @@ void TestCellEdit::contextMenus()
     else
         point = s.view->viewport()->mapTo(s.view.get(),
                                           s.view->visualRect(s.view->Model()->index(pointRow, 2)).center());
-    s.view->OnContextMenu(keyboard ? QPoint(5, 5) : point, keyboard);
+    s.view->OnContextMenu(keyboard ? QPoint(-1, -1) : s.view->mapToGlobal(point));
 
     QCOMPARE(menus, menu ? 1 : 0);
     if (!menu)
@@ -647,8 +647,7 @@ void TestCellEdit::contextMenus()
     QCOMPARE(s.view->m_nShownMenu, menu);
     QCOMPARE(shownItems, items);
     QCOMPARE(s.view->m_nContextRow, contextRow);
-    if (keyboard)
-        QCOMPARE(shownAt, s.view->mapToGlobal(QPoint(5, 5)));
+    QCOMPARE(shownAt, s.view->mapToGlobal(keyboard ? QPoint(5, 5) : point));
     if (menu == 368)
         QCOMPARE(s.view->m_nSideRow, -1);
 }
