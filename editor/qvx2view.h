@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellimporter.h"
+#include "celllistprinter.h"
 #include "celllistmodel.h"
 #include "cellrecord.h"
 #include "commandtable.h"
@@ -23,10 +24,11 @@ class CFolderIndex;
 class CMainFrame;
 class CScenarioHeader;
 class QMenu;
+class QPrinter;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
-// order. After opening, the rows are the cells: saving, the transfer, the preview and the
-// clipboards all read them back from here.
+// order. The rows are the document's cell model; this view only shows them, turns the data
+// lines of an opened file into cells and makes their thumbnails.
 //
 // The child frame creates it with its document, calls OnInitialUpdate once the window is
 // up, and asks it first to run and to refresh commands, through CommandTarget.
@@ -46,7 +48,7 @@ public:
     // Sets the thumbnail size and the columns for the scenario's aspect (0 XGA, 1 WXGA);
     // only the first call counts.
     virtual void SetThumbnailSize(int aspect);
-    // Turns the document's data lines into rows. 1 when a row had to be dropped, else 0.
+    // Turns the document's data lines into cells. 1 when a row had to be dropped, else 0.
     int LoadCells();
     // True while list thumbnails of the opened scenario are still being made.
     bool ThumbnailsPending() const;
@@ -70,8 +72,9 @@ public:
     int InsertFileAsCell(int row, const QString &path, bool undoable);
     int ImportImageCell(int row, const QString &dataFolder, const QString &path);
     int ImportMovieCell(int row, const QString &dataFolder, const QString &path);
-    // A row for a data line of a scenario file whose media are in the data folder.
-    int InsertCellFromDataLine(int row, const QString &file, const QString &dataLine);
+    // A row for a cell read from a scenario file whose media are in the data folder; -1
+    // when its medium is missing.
+    int InsertCellFromRecord(int row, const CCellRecord &record);
     // A row for an animation cell ("*ANIMATION=SUBDnnnn"); -1 when its files are missing.
     int InsertAnimationRow(int row, const QString &text, int modified);
     // Puts back a row whose files are still in the data folder (Undo).
@@ -83,7 +86,7 @@ public:
 
     // --- Rows and records ---------------------------------------------------------------
     // The cells top to bottom, as the scenario file is to hold them.
-    virtual QList<CCellRecord> ScenarioRows() const;
+    QList<CCellRecord> ScenarioRows() const { return m_model->Records(); }
     void ReadCellRecord(CCellRecord &record, int row) const;
     void WriteCellRecord(CCellRecord &record, int row);
     int DeleteRowAt(int row);
@@ -137,6 +140,16 @@ public:
     // Saves, checks and copies the scenario to a folder or drive the user picks, then offers
     // the drive's autorun list. True when the scenario arrived complete.
     bool TransferScenario();
+
+    // --- Printing -----------------------------------------------------------------------
+    // The list as it is printed: its rows, their thumbnails and the columns' geometry.
+    CellPrintSource PrintSource() const;
+    // Prints the whole list, or the page range chosen on `printer`, with no dialog. False
+    // when the printer could not be started or the job failed (reported).
+    bool PrintDocument(QPrinter *printer);
+    // The print dialog, then the job; with `direct` no dialog while a printer or file is set.
+    void OnFilePrint(bool direct = false);
+    void OnFilePrintPreview();
 
     void RefreshLayout();
 
@@ -240,6 +253,7 @@ private:
     void applyThumbnail(const ThumbnailResult &result);
     void startThumbnails();
     void scrollToRow(int row);
+    QPrinter *currentPrinter();
 
     CQVX2Doc *m_document;
     CCellListModel *m_model;
@@ -251,4 +265,5 @@ private:
     std::unique_ptr<CFolderIndex> m_pFolderIndex; // the data folder, listed once per batch
     QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
     CMainFrame *m_pMainFrame = nullptr;
+    std::unique_ptr<QPrinter> m_pOwnPrinter; // used when no application object shares its printer
 };
