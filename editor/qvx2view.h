@@ -165,9 +165,8 @@ public:
     // Deletes the rows of the last copy, highest first, recording them for Undo when asked.
     void DeleteCopiedRows(bool record, int which);
     void CutSelectedCells();
-    void ClearSelectedCells(bool record);
-    int SaveSelectionForUndo();
-    void DeleteSavedSelection(bool record);
+    // Deletes the selected rows, keeping them in the document for Undo; no file is touched.
+    void ClearSelectedCells();
     // Where Paste inserts: before the first selected row, else at the end.
     int GetPastePosition() const;
     // Inserts the clipboard's cells at `row` as new cells with files of their own in this
