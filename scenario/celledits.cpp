@@ -83,7 +83,7 @@ void CCellEdits::WriteCellRecord(CCellRecord &record, int row)
     CCellRecord fields = m_cells.Fields(row);
     fields.m_strFile = record.m_strFile;
     fields.m_strThumb = record.m_strThumb;
-    fields.m_strShown = record.m_strShown.isEmpty() ? kShown : record.m_strShown;
+    fields.m_strShown = record.m_strShown;
     fields.m_strMode = record.m_strMode;
     fields.m_strTime = record.m_strTime;
     record.JoinAnimation();

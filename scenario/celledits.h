@@ -32,7 +32,7 @@ public:
     // A row as a record; an animation cell's mode, time and code come from the first line
     // of its animation scenario, never from the row.
     void ReadCellRecord(CCellRecord &record, int row) const;
-    // Columns 2 to 7 from the record (its code rebuilt first); an empty shown flag is "1".
+    // Columns 2 to 7 from the record, its code rebuilt first.
     void WriteCellRecord(CCellRecord &record, int row);
     // Deletes one row, freeing its thumbnail's slot; the row to scroll into view.
     int DeleteRowAt(int row);

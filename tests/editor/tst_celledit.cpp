@@ -498,6 +498,12 @@ void TestCellEdit::cellProperties_data()
         << QList<int>{0} << true << "15" << QString()
         << QStringList{"DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0015,NONE     ", kRows[1], kRows[2], kRows[3], kRows[4]}
         << slide << 6 << true;
+    // The keys moved the selection after the last click: the selected cell is edited, not
+    // the animation cell clicked before.
+    QTest::newRow("one cell, clicked row no longer selected")
+        << QList<int>{-3, 0} << true << "15" << QString()
+        << QStringList{"DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0015,NONE     ", kRows[1], kRows[2], kRows[3], kRows[4]}
+        << slide << 6 << true;
     QTest::newRow("one cell, cancelled") << QList<int>{0} << false << "15" << QString() << kRows << slide << -1
                                          << false;
     QTest::newRow("several: timing only, transitions kept")
@@ -535,7 +541,11 @@ void TestCellEdit::cellProperties()
     Scenario s(frame, sit);
     QVERIFY(s.ok);
     s.doc->SetModifiedFlag(false);
+    // A negative first entry: the row clicked last (minus), which is not the selection.
+    const int clicked = selection.constFirst() < 0 ? -selection.takeFirst() : -1;
     selectRows(s.view.get(), selection);
+    if (clicked >= 0)
+        s.view->m_nContextRow = clicked;
     CCellRecord before;
     s.view->ReadCellRecord(before, selection.constFirst());
     before.JoinAnimation();

@@ -119,11 +119,13 @@ void TestCellEdits::shownFlags()
     QCOMPARE(doc.m_cellsUndo.at(0).m_strShown, QStringLiteral("1"));
     QCOMPARE(doc.m_cellsUndo.at(1).m_strShown, QStringLiteral("0"));
 
-    // A flag written back empty reads as shown.
+    // A cell without a flag is shown, and is saved so, however it came in.
     CCellRecord cell = doc.Cells()->Fields(3);
     cell.m_strShown.clear();
     edits.WriteCellRecord(cell, 3);
-    QCOMPARE(doc.Cells()->Text(3, CCellListModel::ColShown), QStringLiteral("1"));
+    doc.Cells()->InsertRow(0, cell, -1);
+    doc.Cells()->SetText(1, CCellListModel::ColShown, QString());
+    QCOMPARE(column(doc, CCellListModel::ColShown), QStringList({"1", "1", "0", "0", "1"}));
 }
 
 void TestCellEdits::severalCellsTakeOnlyWhatChanged_data()
