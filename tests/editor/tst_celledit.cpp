@@ -33,17 +33,6 @@ const QByteArray kRvx = "[Project]\nSUBD0000\nVERSION=02.00\nBG_COLOR=000000\nPL
                         "SLIDE001.JPG,MANU,0042,NONE     ,0000,0000,1024,0768\n"
                         "SHAPE001.JPG,AUTO,0001,WIPE_LE  ,0100,0100,0200,0100\n[/Data]\n";
 
-QStringList sitRows(const QString &sitPath)
-{
-    QFile file(sitPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
-    const qsizetype start = lines.indexOf(QStringLiteral("[Data]"));
-    const qsizetype end = lines.indexOf(QStringLiteral("[/Data]"));
-    return start < 0 || end < start ? QStringList() : lines.mid(start + 1, end - start - 1);
-}
-
 // The scenario NAME in `parent` with the five cells and every file they need.
 QString writeFiveCells(const QString &parent, const QString &name, int aspect = 0)
 {
@@ -101,6 +90,17 @@ struct Scenario : OpenScenario
     bool ok = false;
 };
 
+// The five cells open in a scenario window's list, with the clipboards of a main window and
+// message boxes recorded.
+struct FiveCells
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CMainFrame frame;
+    QString sit = writeFiveCells(box.path(), QStringLiteral("A"));
+    Scenario s{frame, sit};
+};
+
 } // namespace
 
 class TestCellEdit : public QObject
@@ -153,10 +153,8 @@ void TestCellEdit::commandEnabling()
     QFETCH(int, clipCount);
     QFETCH(QString, enabled);
     QFETCH(QString, toggleText);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario s(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     frame.m_nClipCount = clipCount;
     selectRows(s.view.get(), selection);
@@ -235,11 +233,8 @@ void TestCellEdit::editsAndTheirUndoRecords()
     QFETCH(int, kind);
     QFETCH(int, count);
     QFETCH(QList<int>, editRows);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    const QString sit = writeFiveCells(box.path(), QStringLiteral("A"));
-    Scenario s(frame, sit);
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     QCOMPARE(sitRows(sit), kRows);
     const QStringList filesBefore = entries(s.dataFolder());
@@ -302,10 +297,8 @@ void TestCellEdit::pasteIntoAnotherScenario()
 {
     QFETCH(int, targetAspect);
     QFETCH(QSize, pictureSize);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sitA, a] = fixture;
     QVERIFY(a.ok);
     const QString sitB = writeScenario(box.path(), QStringLiteral("B"),
                                        {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ")},
@@ -403,10 +396,8 @@ void TestCellEdit::pasteFromVanishedSource()
 {
     QFETCH(int, row);
     QFETCH(QString, removed);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sitA, a] = fixture;
     QVERIFY(a.ok);
     OpenScenario b;
     b.view->SetMainFrame(&frame);
@@ -431,10 +422,8 @@ void TestCellEdit::pasteFromVanishedSource()
 
 void TestCellEdit::pasteOverTheLimit()
 {
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sitA, a] = fixture;
     QVERIFY(a.ok);
     selectRows(a.view.get(), {0, 1});
     a.view->onCommand(CommandId::EditCopy);
@@ -462,10 +451,8 @@ void TestCellEdit::pasteOverTheLimit()
 
 void TestCellEdit::copyDropsRowsWithMissingFiles()
 {
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sitA, a] = fixture;
     QVERIFY(a.ok);
     a.doc->SetModifiedFlag(false);
     QVERIFY(QFile::remove(QDir(a.dataFolder()).filePath(QStringLiteral("DCSD0001.JPS"))));
@@ -534,11 +521,8 @@ void TestCellEdit::cellProperties()
     QFETCH(QString, slideLine);
     QFETCH(int, kind);
     QFETCH(bool, modified);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    const QString sit = writeFiveCells(box.path(), QStringLiteral("A"));
-    Scenario s(frame, sit);
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     s.doc->SetModifiedFlag(false);
     // A negative first entry: the row clicked last (minus), which is not the selection.
@@ -621,10 +605,8 @@ void TestCellEdit::contextMenus()
     QFETCH(int, menu);
     QFETCH(QStringList, items);
     QFETCH(int, contextRow);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario s(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     s.view->resize(400, 800);
     s.view->show();
@@ -679,10 +661,8 @@ void TestCellEdit::keysTheListMustNotSee()
     QFETCH(int, rows);
     QFETCH(int, key);
     QFETCH(int, current);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario s(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     while (s.view->Model()->rowCount() > rows)
         s.view->DeleteRowAt(s.view->Model()->rowCount() - 1);
@@ -694,10 +674,8 @@ void TestCellEdit::keysTheListMustNotSee()
 
 void TestCellEdit::sideViewFollowsSelection()
 {
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario s(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     int told = -2;
     connect(s.view.get(), &CQVX2View::sideRowChanged, this, [&](int row) { told = row; });
