@@ -57,7 +57,6 @@ constexpr int kCellMenuId = 135;
 constexpr int kSelectionMenuId = 368;
 constexpr int kMaxClipCells = 999;
 
-const QString kShown = QStringLiteral("1");
 const QString kHidden = QStringLiteral("0");
 
 // The status-bar part of a prompt string ("prompt\ntooltip").
@@ -844,7 +843,6 @@ bool CQVX2View::TransferScenario()
     return DeliveryCommands::transfer(source, this);
 }
 
-
 // ---------------------------------------------------------------------------------------
 // Cell clipboards
 
@@ -1022,7 +1020,7 @@ void CQVX2View::PasteCells(int row, bool undoable, int which)
         }
         if (at < 0)
             continue;
-        m_model->SetText(at, CCellListModel::ColShown, record.m_strShown.isEmpty() ? kShown : record.m_strShown);
+        m_model->SetText(at, CCellListModel::ColShown, record.m_strShown);
         if (!IsAnimationCell(record.m_strFile)) {
             m_model->SetText(at, CCellListModel::ColMode, record.m_strMode);
             m_model->SetText(at, CCellListModel::ColTime, record.m_strTime);
@@ -1096,7 +1094,7 @@ void CQVX2View::onItemChanged()
     } else if (m_nSideRow != -1) {
         ClearSideView();
     }
-    if (m_document && m_document->m_nEditKind == 8)
+    if (m_document && m_document->m_nEditKind == CCellEdits::EditShapes)
         m_document->m_nEditKind = CQVX2Doc::kNoEdit;
 }
 
@@ -1284,7 +1282,8 @@ void CQVX2View::ClickBeyondColumns(Qt::KeyboardModifiers modifiers, int row)
         const QList<int> rows = SelectedRows();
         SelectRowRange(rows.isEmpty() ? row : rows.constFirst(), row);
     }
-    if (!selectionModel()->isRowSelected(row, QModelIndex()) && !ctrl && !shift) {
+    // A plain click picks the row alone: no drag of rows starts here to keep a selection.
+    if (!ctrl && !shift) {
         clearSelection();
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
