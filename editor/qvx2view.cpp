@@ -572,11 +572,6 @@ QList<int> CQVX2View::SelectedRows() const
     return rows;
 }
 
-bool CQVX2View::IsImageCell(const QString &text)
-{
-    return !text.isEmpty() && !text.startsWith(u'*') && ClassifyCellFile(text) != CCellImporter::KindMovie;
-}
-
 int CQVX2View::CountSelectedPictureRows() const
 {
     int count = 0;

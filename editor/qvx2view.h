@@ -112,7 +112,6 @@ public:
     QString GetSideRowFileName() const;
     QString GetSideRowShownFlag() const;
     static bool IsAnimationCell(const QString &text) { return text.startsWith(u'*'); }
-    static bool IsImageCell(const QString &text);
     // The .JPS beside a picture path when it exists, else "".
     static QString FindSmallCopy(const QString &path);
 
