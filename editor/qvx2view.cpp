@@ -1148,7 +1148,7 @@ void CQVX2View::EditSeveralCellsProperties()
         CCellRecord &cell = m_document->m_cellsProps[a];
         ReadCellRecord(cell, a);
         const QString text = m_model->Text(a, CCellListModel::ColFile);
-        if (!IsImageCell(text) && !IsAnimationCell(text))
+        if (!CCellEdits::IsImageCell(text) && !IsAnimationCell(text))
             continue;
         cell.JoinAnimation();
         if (!haveFirst) {

@@ -201,6 +201,12 @@ void CCellEdits::SetShown(const QList<int> &rows, bool shown)
     m_doc.SetModifiedFlag(true);
 }
 
+bool CCellEdits::IsImageCell(const QString &text)
+{
+    const MediaKind kind = MediaKindOf(text);
+    return !text.isEmpty() && kind != MediaKind::Movie && kind != MediaKind::Animation;
+}
+
 QString CCellEdits::FormatTime(const QString &seconds)
 {
     bool ok = false;
@@ -240,7 +246,7 @@ int CCellEdits::ApplyToSeveralCells(const QList<int> &rows, CCellRecord &chosen,
                 m_doc.m_cellsUndo[row].m_bChanged = 1;
             continue;
         }
-        if (text.isEmpty() || MediaKindOf(text) == MediaKind::Movie)
+        if (!IsImageCell(text))
             continue;
         if (timing) {
             m_cells.SetText(row, CCellListModel::ColMode, chosen.m_strMode);

@@ -72,6 +72,9 @@ public:
     // animation scenario after a backup. False (reported) when it could not be written.
     bool ApplyToAnimationCell(int row, CCellRecord &cell);
 
+    // A picture cell: neither empty, nor a movie, nor an animation cell. Only these and
+    // animation cells take cell properties.
+    static bool IsImageCell(const QString &text);
     // Seconds as the list keeps them: an integer clamped to 0..9999 in four digits.
     static QString FormatTime(const QString &seconds);
 
