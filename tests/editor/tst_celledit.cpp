@@ -367,8 +367,12 @@ void TestCellEdit::cutKeepsFilesUntilPurge()
     QVERIFY(QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("DCSD0000.JPG"))));
     QVERIFY(QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("SUBD0000/SLIDE001.JPG"))));
 
+    // A folder left behind under the first free name is not copied into.
+    const QString leftover = writePicture(QDir(b.dataFolder()).filePath(QStringLiteral("SUBD0000/SHAPE001.JPG")),
+                                          QSize(8, 8), Qt::black, "JPG");
     b.view->onCommand(CommandId::EditPaste);
-    QCOMPARE(fileColumn(b.view.get()), QStringList({"DCSD0000.JPG", "*ANIMATION=SUBD0000"}));
+    QCOMPARE(fileColumn(b.view.get()), QStringList({"DCSD0000.JPG", "*ANIMATION=SUBD0001"}));
+    QCOMPARE(QImageReader(leftover).size(), QSize(8, 8));
 
     // Saved and closed, the scenario that lost the cells lets their files go, and the
     // clipboard that came from it is emptied.
@@ -378,7 +382,7 @@ void TestCellEdit::cutKeepsFilesUntilPurge()
     QVERIFY(!QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("DCSD0000.JPG"))));
     QVERIFY(!QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("SUBD0000"))));
     QVERIFY(QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("DCSD0001.JPG"))));
-    QVERIFY(QFileInfo::exists(QDir(b.dataFolder()).filePath(QStringLiteral("SUBD0000/SLIDE001.JPG"))));
+    QVERIFY(QFileInfo::exists(QDir(b.dataFolder()).filePath(QStringLiteral("SUBD0001/SLIDE001.JPG"))));
     QCOMPARE(frame.m_nClipCount, 0);
 }
 
