@@ -18,8 +18,10 @@
 #include "folderpurge.h"
 #include "kitbitmap.h"
 #include "mediakind.h"
+#include "previewplaylist.h"
 #include "qvx2app.h"
 #include "qvx2doc.h"
+#include "scenariopreviewdlg.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
 #include "sizes.h"
@@ -1382,6 +1384,9 @@ bool CQVX2View::onCommand(int id)
     case CommandId::CellProperties:
         EditCellProperties();
         return true;
+    case CommandId::ScenarioPreview:
+        OnScenarioPreview();
+        return true;
     case CommandId::FilePrint:
         OnFilePrint(false);
         return true;
@@ -1394,6 +1399,25 @@ bool CQVX2View::onCommand(int id)
     default:
         return false;
     }
+}
+
+void CQVX2View::OnScenarioPreview()
+{
+    PreviewScenario();
+}
+
+void CQVX2View::PreviewScenario()
+{
+    if (!m_document)
+        return;
+    // Rows whose files are gone are dropped first, so the play list names only what exists.
+    CheckCellFiles();
+    m_document->CheckBackgroundMusic();
+    PreviewPlayList list;
+    if (!BuildPreviewPlayList(m_document->m_header, m_document->ScenarioRows(), &list))
+        return;
+    CScenarioPreviewDlg player(list);
+    player.exec();
 }
 
 bool CQVX2View::onUpdateCommand(int id, CommandState &state)
@@ -1441,6 +1465,9 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         state.enabled = selectionModel()->hasSelection()
                         && (CountSelectedPictureRows() > 0 || CountSelectedAnimationRows() > 0);
         state.statusTip = promptOf(CommandId::CellProperties);
+        return true;
+    case CommandId::ScenarioPreview:
+        state.enabled = m_document != nullptr;
         return true;
     default:
         return false;

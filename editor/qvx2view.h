@@ -139,6 +139,10 @@ public:
     // Saves, checks and copies the scenario to a folder or drive the user picks, then offers
     // the drive's autorun list. True when the scenario arrived complete.
     bool TransferScenario();
+    // Plays the scenario's shown cells in the preview player, modally; the scenario is not
+    // changed beyond dropping rows whose files are gone.
+    void OnScenarioPreview();
+    void PreviewScenario();
 
     // --- Printing -----------------------------------------------------------------------
     // The list as it is printed: its rows, their thumbnails and the columns' geometry.
