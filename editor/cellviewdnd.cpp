@@ -67,7 +67,7 @@ QPoint CCellViewDnd::toView(const QPoint &viewportPoint) const
 
 bool CCellViewDnd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || !m_viewport || watched != m_viewport)
+    if (!m_viewport || watched != m_viewport || !m_view)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter: {
