@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellimporter.h"
+#include "celllistprinter.h"
 #include "celllistmodel.h"
 #include "cellrecord.h"
 #include "commandtable.h"
@@ -17,6 +18,7 @@
 
 class CCellRowDelegate;
 class CFolderIndex;
+class QPrinter;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
 // order. The rows are the document's cell model; this view only shows them, turns the data
@@ -133,6 +135,16 @@ public:
     // the drive's autorun list. True when the scenario arrived complete.
     bool TransferScenario();
 
+    // --- Printing -----------------------------------------------------------------------
+    // The list as it is printed: its rows, their thumbnails and the columns' geometry.
+    CellPrintSource PrintSource() const;
+    // Prints the whole list, or the page range chosen on `printer`, with no dialog. False
+    // when the printer could not be started or the job failed (reported).
+    bool PrintDocument(QPrinter *printer);
+    // The print dialog, then the job; with `direct` no dialog while a printer or file is set.
+    void OnFilePrint(bool direct = false);
+    void OnFilePrintPreview();
+
     void RefreshLayout();
 
     bool onCommand(int id) override;
@@ -159,6 +171,7 @@ private:
     void applyThumbnail(const ThumbnailResult &result);
     void startThumbnails();
     void scrollToRow(int row);
+    QPrinter *currentPrinter();
 
     CQVX2Doc *m_document;
     CCellListModel *m_model;
@@ -169,4 +182,5 @@ private:
     ReferencedFileSet m_refs;
     std::unique_ptr<CFolderIndex> m_pFolderIndex; // the data folder, listed once per batch
     QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
+    std::unique_ptr<QPrinter> m_pOwnPrinter; // used when no application object shares its printer
 };
