@@ -11,8 +11,10 @@
 #include "folderpurge.h"
 #include "kitbitmap.h"
 #include "mediakind.h"
+#include "previewplaylist.h"
 #include "qvx2app.h"
 #include "qvx2doc.h"
+#include "scenariopreviewdlg.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
 #include "sizes.h"
@@ -581,11 +583,6 @@ QList<int> CQVX2View::SelectedRows() const
     return rows;
 }
 
-bool CQVX2View::IsImageCell(const QString &text)
-{
-    return !text.isEmpty() && !text.startsWith(u'*') && ClassifyCellFile(text) != CCellImporter::KindMovie;
-}
-
 int CQVX2View::CountSelectedPictureRows() const
 {
     int count = 0;
@@ -855,6 +852,9 @@ bool CQVX2View::onCommand(int id)
     case CommandId::ScenarioTransfer:
         TransferScenario();
         return true;
+    case CommandId::ScenarioPreview:
+        OnScenarioPreview();
+        return true;
     case CommandId::FilePrint:
         OnFilePrint(false);
         return true;
@@ -867,6 +867,25 @@ bool CQVX2View::onCommand(int id)
     default:
         return false;
     }
+}
+
+void CQVX2View::OnScenarioPreview()
+{
+    PreviewScenario();
+}
+
+void CQVX2View::PreviewScenario()
+{
+    if (!m_document)
+        return;
+    // Rows whose files are gone are dropped first, so the play list names only what exists.
+    CheckCellFiles();
+    m_document->CheckBackgroundMusic();
+    PreviewPlayList list;
+    if (!BuildPreviewPlayList(m_document->m_header, m_document->ScenarioRows(), &list))
+        return;
+    CScenarioPreviewDlg player(list);
+    player.exec();
 }
 
 bool CQVX2View::TransferScenario()
@@ -890,6 +909,9 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
     case CommandId::FilePrint:
     case CommandId::FilePrintDirect:
     case CommandId::FilePrintPreview:
+        state.enabled = m_document != nullptr;
+        return true;
+    case CommandId::ScenarioPreview:
         state.enabled = m_document != nullptr;
         return true;
     default:

@@ -106,7 +106,6 @@ public:
     QString GetSideRowFileName() const;
     QString GetSideRowShownFlag() const;
     static bool IsAnimationCell(const QString &text) { return text.startsWith(u'*'); }
-    static bool IsImageCell(const QString &text);
     // The .JPS beside a picture path when it exists, else "".
     static QString FindSmallCopy(const QString &path);
 
@@ -134,6 +133,10 @@ public:
     // Saves, checks and copies the scenario to a folder or drive the user picks, then offers
     // the drive's autorun list. True when the scenario arrived complete.
     bool TransferScenario();
+    // Plays the scenario's shown cells in the preview player, modally; the scenario is not
+    // changed beyond dropping rows whose files are gone.
+    void OnScenarioPreview();
+    void PreviewScenario();
 
     // --- Printing -----------------------------------------------------------------------
     // The list as it is printed: its rows, their thumbnails and the columns' geometry.
