@@ -8,6 +8,7 @@
 #include "cellpropertiesdlg.h"
 #include "celledits.h"
 #include "cellrowdelegate.h"
+#include "cellviewdnd.h"
 #include "childframe.h"
 #include "clock.h"
 #include "commandids.h"
@@ -109,6 +110,9 @@ CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
 
 CQVX2View::~CQVX2View()
 {
+    // The drag and drop helper filters the viewport's events: it goes while this is still
+    // a whole view, before the base classes tear the viewport down.
+    delete findChild<CCellViewDnd *>(QString(), Qt::FindDirectChildrenOnly);
     m_loader->disconnect(this);
     m_loader->Cancel();
 }
