@@ -45,7 +45,7 @@ DurableFiles::Result failure(int error, bool sourceFailed = false)
 
 } // namespace
 
-DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString &target)
+DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString &target, Buffer *buffer)
 {
     Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -61,9 +61,36 @@ DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString
     if (out.get() < 0)
         return failure(errno);
 
-    std::vector<char> buffer(4 << 20);
+    // The kernel copies without a round trip through this process where both volumes allow
+    // it; elsewhere (across file system types, FUSE) it refuses at once and the loop below
+    // does the work.
+    bool kernelCopies = true;
+    off_t copied = 0;
+    while (kernelCopies && copied < st.st_size) {
+        const ssize_t put = ::copy_file_range(in.get(), nullptr, out.get(), nullptr,
+                                              size_t(st.st_size - copied), 0);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            if (copied == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS
+                                || errno == EOPNOTSUPP || errno == EBADF))
+                kernelCopies = false;
+            else
+                return failure(errno);
+        } else if (put == 0) {
+            break; // the source shrank while it was copied; what is left is read below
+        } else {
+            copied += put;
+        }
+    }
+
+    Buffer local;
+    if (!buffer)
+        buffer = &local;
+    if (buffer->empty())
+        buffer->resize(1 << 20);
     while (true) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        const ssize_t got = ::read(in.get(), buffer->data(), buffer->size());
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -73,7 +100,7 @@ DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString
             break;
         ssize_t done = 0;
         while (done < got) {
-            const ssize_t put = ::write(out.get(), buffer.data() + done, size_t(got - done));
+            const ssize_t put = ::write(out.get(), buffer->data() + done, size_t(got - done));
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
@@ -82,10 +109,38 @@ DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString
             done += put;
         }
     }
-    if (::fsync(out.get()) != 0)
-        return failure(errno);
     if (out.close() != 0)
         return failure(errno);
+    Result ok;
+    ok.ok = true;
+    return ok;
+}
+
+DurableFiles::Result DurableFiles::flush(const QString &volumeFolder, const QStringList &files,
+                                         const QStringList &folders)
+{
+    {
+        // One flush of the whole volume writes everything back with a single journal commit;
+        // the per-file flushes after it find the files clean and return at once. They still
+        // matter where the volume flush does not reach the medium (some FUSE drivers).
+        Fd volume(::open(QFile::encodeName(volumeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (volume.get() < 0)
+            return failure(errno);
+        if (::syncfs(volume.get()) != 0)
+            return failure(errno);
+    }
+    for (const QString &file : files) {
+        Fd fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.get() < 0)
+            return failure(errno);
+        if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
+            return failure(errno);
+    }
+    for (const QString &folder : folders) {
+        const Result synced = syncFolder(folder);
+        if (!synced.ok)
+            return synced;
+    }
     Result ok;
     ok.ok = true;
     return ok;

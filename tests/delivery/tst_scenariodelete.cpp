@@ -3,6 +3,7 @@
 
 #include "scenariodeletedlg.h"
 #include "scenariodeleter.h"
+#include "volumeidentity.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,7 +131,8 @@ void TestScenarioDelete::neverFollowsALinkedDataFolder()
     box.write(QStringLiteral("work/SHOW/DCSD0000.JPG"), "the user's working copy");
     QVERIFY(QFile::link(box.filePath(QStringLiteral("work/SHOW")), box.filePath(QStringLiteral("stick/SHOW"))));
     const ScenarioDeleter::Outcome outcome =
-        ScenarioDeleter::remove(box.filePath(QStringLiteral("stick")), {QStringLiteral("SHOW.SIT")});
+        ScenarioDeleter::remove(box.filePath(QStringLiteral("stick")), {QStringLiteral("SHOW.SIT")},
+                                VolumeIdentity::of(box.filePath(QStringLiteral("stick"))));
     QVERIFY(outcome.ok);
     QCOMPARE(outcome.deleted, 1);
     QCOMPARE(box.read(QStringLiteral("work/SHOW/DCSD0000.JPG")), QByteArray("the user's working copy"));
