@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,14 +122,24 @@ DurableFiles::Result DurableFiles::flush(const QString &volumeFolder, const QStr
                                          const QStringList &folders)
 {
     {
-        // One flush of the whole volume writes everything back with a single journal commit;
-        // the per-file flushes after it find the files clean and return at once. They still
-        // matter where the volume flush does not reach the medium (some FUSE drivers).
+        // One flush of the whole volume writes everything back with a single journal commit
+        // and a single cache flush of the device. A flush per file would flush the device's
+        // cache once per file.
         Fd volume(::open(QFile::encodeName(volumeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (volume.get() < 0)
             return failure(errno);
         if (::syncfs(volume.get()) != 0)
             return failure(errno);
+        // A FUSE driver is told of a volume flush only when it asks for it; a flush of each
+        // file reaches every driver.
+        struct statfs fs {};
+        if (::fstatfs(volume.get(), &fs) != 0)
+            return failure(errno);
+        if (fs.f_type != FUSE_SUPER_MAGIC) {
+            Result ok;
+            ok.ok = true;
+            return ok;
+        }
     }
     for (const QString &file : files) {
         Fd fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

@@ -26,8 +26,9 @@ public:
     // Copies `source` over `target` (replacing it). A target that is a symbolic link is
     // refused rather than written through. Nothing is flushed to the medium.
     static Result copyFile(const QString &source, const QString &target, Buffer *buffer = nullptr);
-    // Flushes the volume that holds `volumeFolder`, then each of `files` and `folders`
-    // (folders last: a folder's entry lives in its parent, so list them deepest first).
+    // Flushes the volume that holds `volumeFolder`; on a FUSE volume also each of `files`
+    // and `folders` (folders last: a folder's entry lives in its parent, so list them
+    // deepest first).
     static Result flush(const QString &volumeFolder, const QStringList &files, const QStringList &folders);
     // Flushes a folder's entries to the medium.
     static Result syncFolder(const QString &folder);
