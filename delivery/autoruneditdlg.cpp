@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "autorunfile.h"
+#include "backgroundcall.h"
 #include "deliverytext.h"
 #include "waitdlg.h"
 
@@ -17,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -52,6 +55,10 @@ CAutorunEditDlg::CAutorunEditDlg(QWidget *parent, const QList<DriveVolume> &driv
     , m_drives(drives)
 {
     setWindowTitle(QStringLiteral("オートラン編集"));
+    saveList = [](const AutorunList &list) {
+        int error = 0;
+        return list.save(&error) ? 0 : (error != 0 ? error : EIO);
+    };
 
     m_comboDrive = new QComboBox(this);
     m_comboDrive->setObjectName(QStringLiteral("drive"));
@@ -199,8 +206,16 @@ void CAutorunEditDlg::accept()
         QDialog::accept();
         return;
     }
-    int error = 0;
-    if (!m_list.save(&error)) {
+    if (m_saving)
+        return;
+    m_saving = true;
+    const bool shown = isVisible();
+    const std::optional<int> saved = BackgroundCall::run<int>(this, [save = saveList, list = m_list] { return save(list); });
+    m_saving = false;
+    // Cancelled while the drive did not answer: the dialog is already closing.
+    if (!saved || (shown && !isVisible()))
+        return;
+    if (const int error = *saved) {
         // The list is not on the drive: say so and keep the edits for another try.
         const QString text = DeliveryText::withReason(
             DeliveryText::format(DeliveryText::kCannotOpenFile, {AutorunFile::pathOn(m_list.root())}), error);

@@ -1,6 +1,7 @@
 #include "scenariodeletedlg.h"
 
 #include "appservices.h"
+#include "backgroundcall.h"
 #include "deliverytext.h"
 #include "drivefield.h"
 #include "scenariodeleter.h"
@@ -28,6 +29,7 @@ CScenarioDeleteDlg::CScenarioDeleteDlg(QWidget *parent, const QList<DriveVolume>
     chooseFolder = [](QWidget *owner, const QString &title, const QString &start) {
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
+    removeScenarios = &ScenarioDeleter::remove;
 
     m_editFolder = new DriveField(drives, this);
     m_editFolder->setObjectName(QStringLiteral("folder"));
@@ -91,6 +93,8 @@ void CScenarioDeleteDlg::browse()
 
 void CScenarioDeleteDlg::accept()
 {
+    if (m_deleting)
+        return;
     QStringList names;
     for (int row = 0; row < m_listScenarios->count() && names.size() < kMaxSelected; ++row) {
         if (m_listScenarios->item(row)->isSelected())
@@ -108,8 +112,18 @@ void CScenarioDeleteDlg::accept()
     }
     DriveField::remember(m_listedFolder);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ScenarioDeleter::Outcome outcome = ScenarioDeleter::remove(m_listedFolder, names, m_volume);
+    m_deleting = true;
+    const bool shown = isVisible();
+    const std::optional<ScenarioDeleter::Outcome> done = BackgroundCall::run<ScenarioDeleter::Outcome>(
+        this, [remove = removeScenarios, folder = m_listedFolder, names, volume = m_volume] {
+            return remove(folder, names, volume);
+        });
+    m_deleting = false;
     QApplication::restoreOverrideCursor();
+    // Cancelled while the drive did not answer: the dialog is already closing.
+    if (!done || (shown && !isVisible()))
+        return;
+    const ScenarioDeleter::Outcome &outcome = *done;
     if (!outcome.autorunPath.isEmpty())
         AppServices::Ask(DeliveryText::withReason(DeliveryText::format(DeliveryText::kCannotOpenFile,
                                                                        {outcome.autorunPath}),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivelist.h"
+#include "scenariodeleter.h"
 #include "volumeidentity.h"
 
 #include <QDialog>
@@ -27,6 +28,8 @@ public:
 
     // Asks for a folder; replaceable for tests.
     std::function<QString(QWidget *, const QString &, const QString &)> chooseFolder;
+    // Deletes the scenarios, off the user-interface thread; replaceable for tests.
+    std::function<ScenarioDeleter::Outcome(const QString &, const QStringList &, const VolumeIdentity &)> removeScenarios;
 
 public slots:
     void accept() override;
@@ -42,4 +45,5 @@ private:
     QListWidget *m_listScenarios;
     QString m_listedFolder;
     VolumeIdentity m_volume; // of the listed folder, when it was listed
+    bool m_deleting = false;
 };

@@ -4,13 +4,18 @@
 
 #include "transfersource.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -153,6 +158,38 @@ private:
     QString m_where;
     bool m_mounted = false;
 };
+
+// A drive operation that hangs, as on a drive that stopped answering, until released.
+struct Stall
+{
+    QSemaphore entered, released, returned;
+    void hang()
+    {
+        entered.release();
+        released.acquire();
+        returned.release();
+    }
+    // Lets the hung call return and waits until it has.
+    bool release()
+    {
+        released.release();
+        return returned.tryAcquire(1, 60000);
+    }
+};
+
+// Clicks the Cancel button of `dialog` as soon as `stall` has hung, while `dialog` runs.
+inline void cancelWhenStalled(QDialog *dialog, Stall *stall)
+{
+    auto *poll = new QTimer(dialog);
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, stall, poll] {
+        if (!stall->entered.tryAcquire())
+            return;
+        poll->stop();
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    poll->start();
+}
 
 } // namespace deliveryfixtures
 

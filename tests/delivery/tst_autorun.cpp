@@ -34,6 +34,7 @@ private slots:
     void editorOpensOnThePresetDrive();
     void editorStaysOpenWhenTheListCannotBeWritten_data();
     void editorStaysOpenWhenTheListCannotBeWritten();
+    void stalledDriveLeavesCancelWorking();
     void arrowButtonsBetweenTheLists_data();
     void arrowButtonsBetweenTheLists();
     void keysQueuedDuringTheScanAreDropped();
@@ -245,6 +246,26 @@ void TestAutorun::editorStaysOpenWhenTheListCannotBeWritten()
     QVERIFY(tree(box.filePath(QStringLiteral("stick"))).isEmpty());
 }
 
+void TestAutorun::stalledDriveLeavesCancelWorking()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    box.mkdir(QStringLiteral("one"));
+    CAutorunEditDlg dialog(nullptr, {{box.filePath(QStringLiteral("one")), QStringLiteral("one"), QString(), true}});
+    dialog.initialize();
+    Stall stall;
+    dialog.saveList = [&stall](const AutorunList &) {
+        stall.hang();
+        return 0;
+    };
+    QTimer::singleShot(0, &dialog, &CAutorunEditDlg::accept); // OK, on a drive that hangs
+    cancelWhenStalled(&dialog, &stall);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(stall.release());
+    QTest::qWait(0);
+    QVERIFY(boxes.shown.isEmpty());
+}
+
 void TestAutorun::arrowButtonsBetweenTheLists_data()
 {
     QTest::addColumn<bool>("smallest");
@@ -256,6 +277,7 @@ void TestAutorun::arrowButtonsBetweenTheLists()
 {
     QFETCH(bool, smallest);
     testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
     box.write(QStringLiteral("one/A_RATHER_LONG_FOLDER_NAME/SCENARIO.SIT"), "x");
     CAutorunEditDlg dialog(nullptr, {{box.filePath(QStringLiteral("one")), QStringLiteral("one"), QString(), true}});
     dialog.initialize();

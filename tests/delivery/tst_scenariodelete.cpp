@@ -47,6 +47,7 @@ private slots:
     void neverFollowsALinkedDataFolder();
     void undeletableScenarioKeepsTheDialogOpen();
     void pulledDriveDeletesNothing();
+    void stalledDriveLeavesCancelWorking();
     void deletedScenarioLeavesTheAutorunList_data();
     void deletedScenarioLeavesTheAutorunList();
 };
@@ -189,6 +190,28 @@ void TestScenarioDelete::pulledDriveDeletesNothing()
              qPrintable(boxes.shown.last().text));
     QVERIFY(dialog.isVisible());
     QCOMPARE(tree(box.filePath(QStringLiteral("stick"))), before);
+}
+
+void TestScenarioDelete::stalledDriveLeavesCancelWorking()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    makeDrive(box);
+    CScenarioDeleteDlg dialog(nullptr, {});
+    Stall stall;
+    dialog.removeScenarios = [&stall](const QString &, const QStringList &, const VolumeIdentity &) {
+        stall.hang();
+        return ScenarioDeleter::Outcome{};
+    };
+    dialog.folderEdit()->setText(box.filePath(QStringLiteral("stick")));
+    select(dialog.scenarioList(), {QStringLiteral("ALPHA.SIT")});
+    QTimer::singleShot(0, &dialog, &CScenarioDeleteDlg::accept); // OK, on a drive that hangs
+    cancelWhenStalled(&dialog, &stall);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(boxes.ids(), QList<int>{1001});
+    QVERIFY(stall.release());
+    QTest::qWait(0);
+    QCOMPARE(boxes.ids(), QList<int>{1001});
 }
 
 void TestScenarioDelete::deletedScenarioLeavesTheAutorunList_data()

@@ -559,6 +559,7 @@ void TestTransfer::copyKeepsEveryByte()
 {
     QFETCH(bool, otherVolume);
     testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
     ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=16m");
     if (otherVolume)
         DELIVERY_MOUNT_OR_SKIP(stick);
@@ -747,6 +748,7 @@ void TestTransfer::driveFieldOpensOnADrive()
     QFETCH(QString, remembered);
     QFETCH(QString, shown);
     testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
     box.mkdir(QStringLiteral("stick"));
     box.mkdir(QStringLiteral("other/SHOWS"));
     const QList<DriveVolume> drives = {{box.filePath(QStringLiteral("stick")), QStringLiteral("STICK"), QString(), true},
