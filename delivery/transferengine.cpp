@@ -267,9 +267,9 @@ TransferEngine::StepWork TransferEngine::nextStep()
                 allFolders.append(targetData);
             allFolders.append(destination);
             result.io = DurableFiles::flush(destination, written, allFolders);
-        }
-        else
+        } else {
             result.io.ok = true;
+        }
         // A drive pulled during the copy may have taken the file with it.
         if (result.io.ok && !volume.stillAt(destination))
             result.volumeChanged = true;
