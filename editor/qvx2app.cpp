@@ -163,7 +163,7 @@ int CQVX2App::ExitInstance()
 QPrinter *CQVX2App::printer()
 {
     if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return m_printer.get();
 }
 

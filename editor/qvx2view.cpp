@@ -10,7 +10,10 @@
 #include "folderpurge.h"
 #include "kitbitmap.h"
 #include "mediakind.h"
+#include "previewplaylist.h"
+#include "qvx2app.h"
 #include "qvx2doc.h"
+#include "scenariopreviewdlg.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
 #include "sizes.h"
@@ -23,6 +26,10 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -30,6 +37,7 @@ constexpr int kRvxUnreadableId = 1007;
 constexpr int kRvxBrokenId = 1010;
 constexpr int kDataLossId = 1068;
 constexpr int kPasteFailedId = 1070;
+constexpr int kPrintFailedId = 61702;
 
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
@@ -571,11 +579,6 @@ QList<int> CQVX2View::SelectedRows() const
     return rows;
 }
 
-bool CQVX2View::IsImageCell(const QString &text)
-{
-    return !text.isEmpty() && !text.startsWith(u'*') && ClassifyCellFile(text) != CCellImporter::KindMovie;
-}
-
 int CQVX2View::CountSelectedPictureRows() const
 {
     int count = 0;
@@ -723,6 +726,110 @@ bool CQVX2View::OnFileSave()
     return true;
 }
 
+// ---------------------------------------------------------------------------------------
+// Printing
+
+CellPrintSource CQVX2View::PrintSource() const
+{
+    CellPrintSource source;
+    source.title = m_document ? m_document->GetTitle() : QString();
+    for (int column = 0; column < 3; ++column)
+        source.columnWidths[column] = columnWidth(column);
+    const int rows = m_model->rowCount();
+    if (rows > 0)
+        source.rowSize = QSize(horizontalHeader()->length(), rowHeight(0));
+    source.thumbSize = m_sizeThumb;
+    source.dataFolder = dataFolder();
+    source.importer = importer();
+    const bool showSelection = hasFocus() || ShowsSelectionAlways();
+    const QItemSelectionModel *selection = selectionModel();
+    source.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        CellPrintRow cell;
+        cell.file = m_model->Text(row, CCellListModel::ColFile);
+        cell.shown = m_model->Text(row, CCellListModel::ColShown);
+        cell.listIcon = m_model->ImageAt(m_model->ImageOf(row));
+        cell.highlighted = showSelection && selection && selection->isRowSelected(row, QModelIndex());
+        cell.focused = hasFocus() && currentIndex().isValid() && currentIndex().row() == row;
+        source.rows.append(cell);
+    }
+    return source;
+}
+
+bool CQVX2View::PrintDocument(QPrinter *printer)
+{
+    CCellListPrinter job(PrintSource());
+    const int pages = job.BeginPrinting(printer);
+    int first = 1;
+    int last = pages;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = qMax(1, printer->fromPage());
+        last = qMin(pages, printer->toPage() > 0 ? printer->toPage() : pages);
+    }
+    // A printer that cannot make copies itself gets the pages as often as asked.
+    const int copies = printer->supportsMultipleCopies() ? 1 : qMax(1, printer->copyCount());
+    QPainter painter;
+    bool ok = painter.begin(printer);
+    for (int copy = 0; ok && copy < copies; ++copy) {
+        for (int page = first; ok && page <= last; ++page) {
+            if ((copy > 0 || page > first) && !printer->newPage())
+                ok = false;
+            else
+                job.PrintPage(painter, page);
+        }
+    }
+    if (painter.isActive() && !painter.end())
+        ok = false;
+    job.EndPrinting();
+    if (!ok || printer->printerState() == QPrinter::Error) {
+        AppServices::WarningBoxId(kPrintFailedId);
+        return false;
+    }
+    return true;
+}
+
+QPrinter *CQVX2View::currentPrinter()
+{
+    // The printer chosen in the printer set-up is the one every print uses.
+    QPrinter *printer = CQVX2App::instance() ? CQVX2App::instance()->printer() : nullptr;
+    if (!printer) {
+        if (!m_pOwnPrinter)
+            m_pOwnPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = m_pOwnPrinter.get();
+    }
+    // Names the job, and the PDF file offered when there is no printer.
+    if (m_document)
+        printer->setDocName(QFileInfo(m_document->GetTitle()).completeBaseName());
+    return printer;
+}
+
+void CQVX2View::OnFilePrint(bool direct)
+{
+    QPrinter *printer = currentPrinter();
+    // Without a printer the job goes to a PDF file, which only the dialog can name.
+    const bool needsDialog = printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty();
+    if (!direct || needsDialog) {
+        CCellListPrinter layout(PrintSource());
+        QPrintDialog dialog(printer, this);
+        dialog.setMinMax(1, layout.BeginPrinting(printer));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    } else {
+        printer->setPrintRange(QPrinter::AllPages);
+    }
+    PrintDocument(printer);
+}
+
+void CQVX2View::OnFilePrintPreview()
+{
+    QPrinter *printer = currentPrinter();
+    QPrintPreviewDialog preview(printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
+        PrintDocument(target);
+    });
+    preview.exec();
+}
+
 void CQVX2View::RefreshLayout()
 {
     doItemsLayout();
@@ -741,9 +848,40 @@ bool CQVX2View::onCommand(int id)
     case CommandId::ScenarioTransfer:
         TransferScenario();
         return true;
+    case CommandId::ScenarioPreview:
+        OnScenarioPreview();
+        return true;
+    case CommandId::FilePrint:
+        OnFilePrint(false);
+        return true;
+    case CommandId::FilePrintDirect:
+        OnFilePrint(true);
+        return true;
+    case CommandId::FilePrintPreview:
+        OnFilePrintPreview();
+        return true;
     default:
         return false;
     }
+}
+
+void CQVX2View::OnScenarioPreview()
+{
+    PreviewScenario();
+}
+
+void CQVX2View::PreviewScenario()
+{
+    if (!m_document)
+        return;
+    // Rows whose files are gone are dropped first, so the play list names only what exists.
+    CheckCellFiles();
+    m_document->CheckBackgroundMusic();
+    PreviewPlayList list;
+    if (!BuildPreviewPlayList(m_document->m_header, m_document->ScenarioRows(), &list))
+        return;
+    CScenarioPreviewDlg player(list);
+    player.exec();
 }
 
 bool CQVX2View::TransferScenario()
@@ -764,6 +902,12 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         state.enabled = false;
         return true;
     case CommandId::ScenarioTransfer:
+    case CommandId::FilePrint:
+    case CommandId::FilePrintDirect:
+    case CommandId::FilePrintPreview:
+        state.enabled = m_document != nullptr;
+        return true;
+    case CommandId::ScenarioPreview:
         state.enabled = m_document != nullptr;
         return true;
     default:
