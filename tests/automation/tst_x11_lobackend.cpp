@@ -121,6 +121,7 @@ private slots:
 private:
     PresentationPtr openDeck(const QString &format);
 
+    testutils::RecordingMessageBoxes m_boxes;
     testutils::Sandbox m_sandbox;
     QMap<QString, QString> m_decks;
     ApplicationPtr m_app;
@@ -336,11 +337,11 @@ void TestLoBackend::showRaisesEveryStep()
     app->Unadvise(cookie);
     app->Quit();
     qDebug("show of %s: %lld ms", qPrintable(format), timer.elapsed());
-    // The hidden slide is not shown; each click group is one build.
-    QCOMPARE(sink.log, (QStringList{QStringLiteral("begin"), QStringLiteral("slide 1"), QStringLiteral("build 1"),
-                                    QStringLiteral("build 1"), QStringLiteral("slide 3"), QStringLiteral("build 3"),
-                                    QStringLiteral("build 3"), QStringLiteral("end")}));
-    QCOMPARE(sink.frames.size(), 6);
+    // The hidden slide is not shown; each animated shape is one build, with its first
+    // effect only: the last slide's shape appears and does not leave again.
+    QCOMPARE(sink.log.join(QStringLiteral(", ")),
+             QStringLiteral("begin, slide 1, build 1, build 1, slide 3, build 3, end"));
+    QCOMPARE(sink.frames.size(), 5);
     for (int i = 0; i < sink.frames.size(); ++i) {
         QCOMPARE(sink.frames.at(i).size(), sink.grabSize);
         if (i > 0)
