@@ -14,11 +14,8 @@
 
 namespace lodeck {
 
-// Three 720 x 540 pt slides: slide 1 wipes in and has two shapes flying in from the left on
-// two clicks; slide 2 is hidden; slide 3 dissolves in and has one shape appearing on a click.
-inline QByteArray threeSlideDeck()
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
+// The start of a flat presentation with 4:3 pages (style "PM1"), up to its own styles.
+inline constexpr char kDocumentStart[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
  xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
@@ -36,7 +33,25 @@ inline QByteArray threeSlideDeck()
    <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm"
     fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm" style:print-orientation="landscape"/>
   </style:page-layout>
-  <style:style style:name="dp1" style:family="drawing-page">
+)";
+
+// Filled red, blue and green boxes ("gr1" to "gr3").
+inline constexpr char kBoxStyles[] = R"(  <style:style style:name="gr1" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#c00000" draw:stroke="none"/>
+  </style:style>
+  <style:style style:name="gr2" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#0030c0" draw:stroke="none"/>
+  </style:style>
+  <style:style style:name="gr3" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#00a000" draw:stroke="none"/>
+  </style:style>
+)";
+
+// Three 720 x 540 pt slides: slide 1 wipes in and has two shapes flying in from the left on
+// two clicks; slide 2 is hidden; slide 3 dissolves in and has one shape appearing on a click.
+inline QByteArray threeSlideDeck()
+{
+    return QByteArray(kDocumentStart) + R"(  <style:style style:name="dp1" style:family="drawing-page">
    <style:drawing-page-properties presentation:transition-type="manual" smil:type="barWipe"
     smil:subtype="leftToRight" presentation:display-footer="false"/>
   </style:style>
@@ -46,16 +61,7 @@ inline QByteArray threeSlideDeck()
   <style:style style:name="dp3" style:family="drawing-page">
    <style:drawing-page-properties presentation:transition-type="manual" smil:type="dissolve"/>
   </style:style>
-  <style:style style:name="gr1" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#c00000" draw:stroke="none"/>
-  </style:style>
-  <style:style style:name="gr2" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#0030c0" draw:stroke="none"/>
-  </style:style>
-  <style:style style:name="gr3" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#00a000" draw:stroke="none"/>
-  </style:style>
- </office:automatic-styles>
+)" + kBoxStyles + R"( </office:automatic-styles>
  <office:master-styles>
   <style:master-page style:name="Default" style:page-layout-name="PM1"/>
  </office:master-styles>
@@ -223,34 +229,7 @@ inline QByteArray animatedDeck(int crowd = 22)
     const QString master = rect(QStringLiteral("M"), "gr3", 20, 14, 4, 4)
                            + timing(group("next", {appear("on-click", QStringLiteral("M"))}));
 
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
- xmlns:smil="urn:oasis:names:tc:opendocument:xmlns:smil-compatible:1.0"
- xmlns:anim="urn:oasis:names:tc:opendocument:xmlns:animation:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:xml="http://www.w3.org/XML/1998/namespace"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.presentation">
- <office:styles/>
- <office:automatic-styles>
-  <style:page-layout style:name="PM1">
-   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm"
-    fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm" style:print-orientation="landscape"/>
-  </style:page-layout>
-  <style:style style:name="gr1" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#c00000" draw:stroke="none"/>
-  </style:style>
-  <style:style style:name="gr2" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#0030c0" draw:stroke="none"/>
-  </style:style>
-  <style:style style:name="gr3" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#00a000" draw:stroke="none"/>
-  </style:style>
-  <style:style style:name="gr4" style:family="graphic">
+    return (QLatin1String(kDocumentStart) + QStringLiteral(R"()") + QLatin1String(kBoxStyles) + QStringLiteral(R"(  <style:style style:name="gr4" style:family="graphic">
    <style:graphic-properties draw:fill="none" draw:stroke="none"/>
   </style:style>
   <style:style style:name="P1" style:family="paragraph">
@@ -275,7 +254,7 @@ inline QByteArray animatedDeck(int crowd = 22)
   </office:presentation>
  </office:body>
 </office:document>
-)")
+)"))
         .arg(triggers, paragraphs, crowded, rect(QStringLiteral("E"), "gr1", 2, 2, 4, 4), master)
         .toUtf8();
 }

@@ -43,6 +43,21 @@ class TestSlidecapLibrary : public QObject
         return reinterpret_cast<CaptureFn>(loaded.resolve(entry.constData()));
     }
 
+    // Converts `deck` into `out` as the program asks for a 4:3 capture; a failure's message
+    // box is closed at once (so the call returns) and its text goes into `messages`.
+    static int captureXga(CaptureFn capture, const QString &out, const char *name, const QString &deck,
+                          QStringList *messages)
+    {
+        capturefixture::MessageCloser closer;
+        ASPECTRATE aspect = ASPECTRATE_XGA;
+        const CAPSIZE captureSizes[2] = {{1024, 768}, {1280, 800}};
+        const CAPSIZE thumbSizes[2] = {{160, 120}, {160, 100}};
+        const int result = capture(QFile::encodeName(out).constData(), name, QFile::encodeName(deck).constData(),
+                                   0x000000, 20, "WXGA?", &aspect, captureSizes, thumbSizes);
+        *messages = closer.texts;
+        return result;
+    }
+
     testutils::RecordingMessageBoxes m_boxes;
     QTemporaryDir m_decks;
 
@@ -89,16 +104,9 @@ private slots:
         const QString deck = sandbox.filePath("deck.pptx");
         QVERIFY2(QFileInfo(deck).size() > 0, "the office wrote no .pptx");
 
-        const QString out = sandbox.mkdir("out");
-        // A failure is reported in a message box: closed at once, so the call returns.
-        capturefixture::MessageCloser messages;
-        ASPECTRATE aspect = ASPECTRATE_XGA;
-        const CAPSIZE captureSizes[2] = {{1024, 768}, {1280, 800}};
-        const CAPSIZE thumbSizes[2] = {{160, 120}, {160, 100}};
-        const int result = capture(QFile::encodeName(out).constData(), "PPT_CONV",
-                                   QFile::encodeName(deck).constData(), 0x000000, 20, "WXGA?",
-                                   &aspect, captureSizes, thumbSizes);
-        QVERIFY2(result == 0, qPrintable(QStringLiteral("result %1: %2").arg(result).arg(messages.texts.join(u' '))));
+        QStringList messages;
+        const int result = captureXga(capture, sandbox.mkdir("out"), "PPT_CONV", deck, &messages);
+        QVERIFY2(result == 0, qPrintable(QStringLiteral("result %1: %2").arg(result).arg(messages.join(u' '))));
 
         const QStringList rows = QString::fromLatin1(sandbox.read("out/PPT_CONV.SIT")).split(u'\n');
         QCOMPARE(rows.at(2), QStringLiteral("VERSION=02.00"));
@@ -147,14 +155,9 @@ private slots:
         }
 
         testutils::Sandbox sandbox;
-        const QString out = sandbox.mkdir("out");
-        capturefixture::MessageCloser messages;
-        ASPECTRATE aspect = ASPECTRATE_XGA;
-        const CAPSIZE captureSizes[2] = {{1024, 768}, {1280, 800}};
-        const CAPSIZE thumbSizes[2] = {{160, 120}, {160, 100}};
-        const int result = capture(QFile::encodeName(out).constData(), "ANIM", QFile::encodeName(deck).constData(),
-                                   0xffffff, 20, "WXGA?", &aspect, captureSizes, thumbSizes);
-        QVERIFY2(result == 0, qPrintable(QStringLiteral("result %1: %2").arg(result).arg(messages.texts.join(u' '))));
+        QStringList messages;
+        const int result = captureXga(capture, sandbox.mkdir("out"), "ANIM", deck, &messages);
+        QVERIFY2(result == 0, qPrintable(QStringLiteral("result %1: %2").arg(result).arg(messages.join(u' '))));
 
         // Triggers: A, B, C and D; paragraphs: the text frame once; crowd: each box.
         const QList<int> expected{4, 1, 22};

@@ -12,6 +12,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/presentation/EffectNodeType.hpp>
 #include <com/sun/star/presentation/ParagraphTarget.hpp>
+#include <com/sun/star/presentation/ShapeAnimationSubType.hpp>
 
 #include <algorithm>
 #include <set>
@@ -226,6 +227,23 @@ void setNodeType(const uno::Reference<animations::XAnimationNode> &node, int typ
         data.getArray()[data.getLength() - 1] = beans::NamedValue(OUString("node-type"), uno::Any(sal_Int16(type)));
     }
     node->setUserData(data);
+}
+
+void targetWholeShape(const uno::Reference<animations::XAnimationNode> &node)
+{
+    presentation::ParagraphTarget paragraph;
+    uno::Reference<animations::XIterateContainer> iterate(node, uno::UNO_QUERY);
+    if (iterate.is() && (iterate->getTarget() >>= paragraph)) {
+        iterate->setTarget(uno::Any(paragraph.Shape));
+        iterate->setSubItem(presentation::ShapeAnimationSubType::AS_WHOLE);
+    }
+    uno::Reference<animations::XAnimate> animate(node, uno::UNO_QUERY);
+    if (animate.is() && (animate->getTarget() >>= paragraph)) {
+        animate->setTarget(uno::Any(paragraph.Shape));
+        animate->setSubItem(presentation::ShapeAnimationSubType::AS_WHOLE);
+    }
+    for (const auto &child : childrenOf(node))
+        targetWholeShape(child);
 }
 
 void removeEffectNode(const uno::Reference<animations::XAnimationNode> &node)

@@ -49,6 +49,9 @@ std::vector<EffectNode> effectsOfShape(const css::uno::Reference<css::drawing::X
 std::vector<EffectNode> settledEffectsOf(const css::uno::Reference<css::drawing::XDrawPage> &page,
                                          const EffectNodeSet &removed = {});
 
+// Makes an effect that animates one paragraph animate the whole shape instead.
+void targetWholeShape(const css::uno::Reference<css::animations::XAnimationNode> &node);
+
 // Removes an effect node, and the groups it leaves empty.
 void removeEffectNode(const css::uno::Reference<css::animations::XAnimationNode> &node);
 

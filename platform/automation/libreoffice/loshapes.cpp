@@ -97,6 +97,14 @@ void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape,
     };
     if (keepFirstTarget(effectsOfShape(page, shape, doc.removedEffects)))
         return;
+    // The office replaces the shape's first effect, deleted here or not, and leaves it alone
+    // when it already is of the kind asked for: then that one stays.
+    const std::vector<EffectNode> all = effectsOfShape(page, shape);
+    if (!all.empty() && isTarget(all.front())) {
+        doc.removedEffects.erase(all.front().node);
+        keepFirstTarget(effectsOfShape(page, shape, doc.removedEffects));
+        return;
+    }
     uno::Reference<beans::XPropertySet> props(shape, uno::UNO_QUERY_THROW);
     props->setPropertyValue("Effect", uno::Any(presentation::AnimationEffect(row->animationEffect)));
     Clock *clock = Clock::instance();
@@ -206,14 +214,18 @@ public:
                 removeEffectsOf(*m_d, m_page, m_shape);
                 return;
             }
-            // Paragraph by paragraph becomes the whole text at once.
+            // Paragraph by paragraph becomes the whole text at once: the first paragraph's
+            // effect is made the whole shape's, in its place, and the others go.
             const auto effects = effectsOfShape(m_page, m_shape, m_d->removedEffects);
             if (effects.empty() || !effects.front().paragraph)
                 return;
+            for (size_t k = 1; k < effects.size(); ++k)
+                removeEffect(*m_d, effects[k].node);
+            animationsEdited(*m_d);
+            targetWholeShape(effects.front().node);
             const int number = EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
-            for (const EffectNode &effect : effects)
-                removeEffect(*m_d, effect.node);
-            writeEntryEffect(*m_d, m_page, m_shape, EffectTable::byNumber(number) ? number : kEffectCut);
+            if (!EffectTable::byNumber(number))
+                writeEntryEffect(*m_d, m_page, m_shape, kEffectCut);
         });
     }
     int TextUnitEffect() override
