@@ -1,5 +1,6 @@
 #include "mediafiletypes.h"
 
+#include "mediakind.h"
 #include "stringtable.h"
 
 const QString &CMediaFileTypes::Extensions()
@@ -35,17 +36,14 @@ int CMediaFileTypes::GetExtensionIndex(const QString &path)
 
 int CMediaFileTypes::GetFileType(const QString &path)
 {
-    switch (GetExtensionIndex(path)) {
-    case 0:
+    switch (MediaKindOf(path)) {
+    case MediaKind::Bitmap:
         return Bmp;
-    case 4:
-    case 8:
+    case MediaKind::Jpeg:
         return Jpeg;
-    case 13:
-    case 17:
+    case MediaKind::Movie:
         return Mpeg;
-    case 22:
-    case 26:
+    case MediaKind::Presentation:
         return Presentation;
     default:
         return Unsupported;

@@ -1,5 +1,6 @@
 #include "capturewriter.h"
 
+#include "scenariofile.h"
 #include "scenarioutil.h"
 
 #include <QSaveFile>
@@ -13,12 +14,10 @@ CCaptureWriter::~CCaptureWriter()
 
 QString CCaptureWriter::FormatHeader(const QString &name, const QString &playMode) const
 {
-    // One pass over the template: a "%" in the name must come through as written, not be
-    // taken for the next place to fill.
-    return QStringLiteral("[Project]\n%1\nVERSION=%2.00\nBG_COLOR=%3\nPLAY_MODE=%4\nBG_MUSIC=OFF\n"
-                          "[/Project]\n[Data]\n")
-        .arg(CScenarioUtil::AsciiUpper(name), m_nAspect == 1 ? QStringLiteral("03") : QStringLiteral("02"),
-             QString::number(m_colour & 0xFFFFFFu, 16).toUpper().rightJustified(6, u'0'), playMode);
+    CScenarioHeader header;
+    header.m_nAspect = m_nAspect == 1 ? 1 : 0;
+    return CScenarioFile::HeaderLines(name, header.GetVersionText(), m_colour, playMode, QString()).join(u'\n')
+           + u'\n';
 }
 
 bool CCaptureWriter::OpenScenarioFile(const QString &path, const QString &name)
@@ -98,7 +97,7 @@ bool CCaptureWriter::Close(std::unique_ptr<QSaveFile> &file)
 {
     if (!file)
         return true;
-    const QByteArray end = QByteArrayLiteral("[/Data]\n");
+    const QByteArray end = CScenarioFile::EndLine().toLatin1() + '\n';
     const bool written = file->write(end) == end.size();
     if (!written)
         file->cancelWriting();

@@ -1,5 +1,7 @@
 #include "scenariocompleteness.h"
 
+#include "mediakind.h"
+#include "scenariofile.h"
 #include "scenarioutil.h"
 
 #include <QDir>
@@ -54,13 +56,17 @@ bool readWhole(const QString &path, QByteArray *bytes)
 
 // A name read from a file must be a plain name; it is looked up in its folder with the
 // tolerance for letter case that every reader of scenario files has.
-bool existsIn(const QString &folder, const QByteArray &rawName)
+bool existsIn(const QString &folder, const QString &name)
 {
-    const QString name = CScenarioUtil::DecodeFileText(rawName);
     if (!CScenarioUtil::IsPlainName(name))
         return false;
     const QString path = CScenarioUtil::FindInFolder(folder, name);
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool existsIn(const QString &folder, const QByteArray &rawName)
+{
+    return existsIn(folder, CScenarioUtil::DecodeFileText(rawName));
 }
 
 } // namespace
@@ -69,50 +75,39 @@ bool ScenarioCompleteness::check(const QString &dataFolder)
 {
     const QString data = QDir::cleanPath(dataFolder);
     const QFileInfo dataInfo(data);
-    QByteArray bytes;
-    if (!readWhole(CScenarioUtil::FindInFolder(dataInfo.path(), dataInfo.fileName() + QLatin1String(".SIT")), &bytes))
+    CScenarioHeader header;
+    QList<CCellRecord> rows;
+    if (CScenarioFile::Read(CScenarioUtil::FindInFolder(dataInfo.path(), dataInfo.fileName() + QLatin1String(".SIT")),
+                            header, &rows)
+        != CScenarioFile::Ok)
         return false;
     const QString base = CScenarioUtil::FindInFolder(dataInfo.path(), dataInfo.fileName());
-    Scanner scan(bytes);
-
-    QByteArray field;
-    if (!scan.skipPast('\n', 5) || !scan.readField('\n', &field))
-        return false;
-    if (field.endsWith('\r'))
-        field.chop(1);
-    if (field.mid(9, 3) != "OFF" && !existsIn(base, field.mid(9)))
+    if (header.m_strMusic != QLatin1String("OFF") && !existsIn(base, header.m_strMusic))
         return false;
 
-    if (!scan.skipPast('\n', 2))
-        return false;
-    while (true) {
-        if (!scan.readField(',', &field))
-            return true; // no further row: the end line closes the list
-        if (field.startsWith('*')) {
-            QByteArray rest;
-            if (!scan.readField('\n', &rest))
+    for (const CCellRecord &cell : std::as_const(rows)) {
+        switch (MediaKindOf(cell.m_strFile)) {
+        case MediaKind::Animation: {
+            const QString name = CScenarioUtil::GetField(cell.m_strFile, u'=', 1);
+            if (!CScenarioUtil::IsPlainName(name) || !existsIn(base, name + QLatin1String(".JPS"))
+                || !existsIn(base, name + QLatin1String(".RVX")))
                 return false;
-            const QByteArray name = field.mid(11, 8);
-            if (!existsIn(base, name + ".JPS"))
+            if (!checkAnimation(CScenarioUtil::FindInFolder(base, name + QLatin1String(".RVX")),
+                                CScenarioUtil::FindInFolder(base, name)))
                 return false;
-            const QString rvx = CScenarioUtil::DecodeFileText(name + ".RVX");
-            const QString sub = CScenarioUtil::DecodeFileText(name);
-            if (!CScenarioUtil::IsPlainName(sub) || !existsIn(base, name + ".RVX"))
-                return false;
-            if (!checkAnimation(CScenarioUtil::FindInFolder(base, rvx), CScenarioUtil::FindInFolder(base, sub)))
-                return false;
-            continue;
+            break;
         }
-        if (!existsIn(base, field))
-            return false;
-        if (!field.endsWith("MPG")) {
-            QByteArray thumb;
-            if (!scan.readField(',', &thumb) || !existsIn(base, thumb))
+        case MediaKind::Movie:
+            if (!existsIn(base, cell.m_strFile))
                 return false;
+            break;
+        default:
+            if (!existsIn(base, cell.m_strFile) || !existsIn(base, cell.m_strThumb))
+                return false;
+            break;
         }
-        if (!scan.skipPast('\n', 1))
-            return false;
     }
+    return true;
 }
 
 bool ScenarioCompleteness::checkAnimation(const QString &rvxPath, const QString &pictureFolder)

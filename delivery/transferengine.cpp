@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "deliverytext.h"
 #include "durablefiles.h"
+#include "mediakind.h"
 #include "pathoverlap.h"
 #include "scenarioutil.h"
 
@@ -50,7 +51,7 @@ bool isMovieThumbnailName(const QString &path, const QStringList &refs)
     for (const QString &ref : refs) {
         const QString clean = cleanAbsolute(ref);
         if (clean.size() == path.size() && clean != path && clean.chopped(1) == path.chopped(1)
-            && (endsWithNoCase(clean, QLatin1String(".MPG")) || endsWithNoCase(clean, QLatin1String(".MPEG"))))
+            && MediaKindOf(clean) == MediaKind::Movie)
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "cellimporter.h"
 
 #include "kitbitmap.h"
+#include "mediakind.h"
 #include "palette.h"
 #include "scenarioutil.h"
 #include "sizes.h"
@@ -11,12 +12,6 @@
 #include <QPainter>
 
 namespace {
-
-QString lowerExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot).toLower();
-}
 
 bool isJpegOfSize(const CKitFileInfo &info, const QSize &size)
 {
@@ -43,17 +38,18 @@ CCellImporter::CCellImporter(int aspect, int bgColor, int jpegGrade)
 
 int CCellImporter::ClassifyCellFile(const QString &name)
 {
-    const QString lower = name.toLower();
-    if (lower.size() > 18 && lower.right(19).startsWith(QLatin1String("*animation")))
+    switch (MediaKindOf(name)) {
+    case MediaKind::Animation:
         return KindAnimation;
-    const QString ext = lowerExtension(name);
-    if (ext == QLatin1String(".mpg") || ext == QLatin1String(".mpeg"))
+    case MediaKind::Movie:
         return KindMovie;
-    if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg"))
+    case MediaKind::Jpeg:
         return KindJpeg;
-    if (ext == QLatin1String(".ppt") || ext == QLatin1String(".pptx"))
+    case MediaKind::Presentation:
         return KindPresentation;
-    return KindPicture;
+    default:
+        return KindPicture;
+    }
 }
 
 QString CCellImporter::MakeUniqueMediaName(const QString &prefix, const QString &folder,

@@ -40,8 +40,7 @@ QString CCellRowDelegate::DisplayName(const QString &fileText)
 void CCellRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const CCellListModel *>(index.model());
-    if (!model)
+    if (!index.isValid())
         return;
     const int row = index.row();
     const bool focused = m_view->hasFocus();
@@ -63,16 +62,16 @@ void CCellRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QString::number(row + 1));
         break;
     case CCellListModel::ColThumbnail: {
-        const QImage image = model->ImageAt(model->ImageOf(row));
+        const QImage image = index.data(Qt::DecorationRole).value<QImage>();
         if (!image.isNull())
             painter->drawImage(rect.left() + 1, rect.top() + 2, image);
-        const QString shown = model->Text(row, CCellListModel::ColShown);
+        const QString shown = index.data(CCellListModel::ShownRole).toString();
         if (!shown.isEmpty() && shown != QLatin1String("1"))
             painter->drawImage(rect.left() + 28, rect.top() + 18, HiddenMark());
         break;
     }
     case CCellListModel::ColFile: {
-        const QString text = model->Text(row, CCellListModel::ColFile);
+        const QString text = index.data(Qt::DisplayRole).toString();
         const QString name = QStringLiteral("  ")
                              + (text.startsWith(u'*')
                                     ? DisplayName(text)

@@ -140,11 +140,6 @@ QString CChildFrame::documentFolder() const
     return m_document ? m_document->m_header.m_strScenarioFolder : QString();
 }
 
-QList<CCellRecord> CChildFrame::ScenarioRows() const
-{
-    return m_cellView ? m_cellView->ScenarioRows() : QList<CCellRecord>();
-}
-
 int CChildFrame::CleanScenarioFolder()
 {
     return m_cellView ? m_cellView->CleanScenarioFolder() : 0;

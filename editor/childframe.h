@@ -49,7 +49,6 @@ public:
     QString documentFolder() const override;
 
     // CQVX2DocHost
-    QList<CCellRecord> ScenarioRows() const override;
     int CleanScenarioFolder() override;
     void ActivateDocumentFrame() override;
     void DropEditClipboardFrom(const QString &dataFolder) override;

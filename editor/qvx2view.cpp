@@ -9,7 +9,9 @@
 #include "folderindex.h"
 #include "folderpurge.h"
 #include "kitbitmap.h"
+#include "mediakind.h"
 #include "qvx2doc.h"
+#include "scenariofile.h"
 #include "scenarioutil.h"
 #include "sizes.h"
 #include "viewtransfersource.h"
@@ -37,19 +39,12 @@ bool isFile(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-// Field n of a data row, or `fallback` when the row is too short to have it.
-QString fieldOr(const QString &line, int n, const QString &fallback)
-{
-    const QString field = CScenarioUtil::GetField(line, u',', n);
-    return line.count(u',') >= n && !field.isEmpty() ? field : fallback;
-}
-
 } // namespace
 
 CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
     : CListViewEx(parent)
     , m_document(document)
-    , m_model(new CCellListModel(this))
+    , m_model(document ? document->Cells() : new CCellListModel(this))
     , m_delegate(new CCellRowDelegate(this))
     , m_loader(new CThumbnailLoader(this))
 {
@@ -164,31 +159,19 @@ int CQVX2View::LoadCells()
     int rowCounter = 0;
     int dropped = 0;
     while (!lines.isEmpty()) {
-        QString line = CScenarioUtil::AsciiUpper(lines.takeFirst());
-        if (CScenarioHeader::IsDataEnd(line))
+        const QString line = lines.takeFirst();
+        if (CScenarioFile::IsEndRow(line))
             break;
-        if (!line.startsWith(u'*')) {
-            const QString file = CScenarioUtil::GetField(line, u',', 0);
-            if (InsertCellFromDataLine(rowCounter, file, line) < 0) {
-                dropped = 1;
-                continue;
-            }
-            ++rowCounter;
-            continue;
-        }
-        QString shown = QStringLiteral("1");
-        if (line.size() >= 2 && line.at(line.size() - 2) == u',') {
-            shown = line.right(1);
-            line.chop(2);
-        }
-        if (line.endsWith(QLatin1String(".RVX")))
-            line.chop(4);
-        const int row = InsertAnimationRow(rowCounter, line, 0);
+        const CCellRecord record = CScenarioFile::ParseRow(line);
+        const bool animation = MediaKindOf(record.m_strFile) == MediaKind::Animation;
+        const int row = animation ? InsertAnimationRow(rowCounter, record.m_strFile, 0)
+                                  : InsertCellFromRecord(rowCounter, record);
         if (row < 0) {
             dropped = 1;
             continue;
         }
-        m_model->SetText(row, CCellListModel::ColShown, shown);
+        if (animation)
+            m_model->SetText(row, CCellListModel::ColShown, record.m_strShown);
         ++rowCounter;
     }
     --m_nBatchDepth;
@@ -198,57 +181,26 @@ int CQVX2View::LoadCells()
     return dropped;
 }
 
-int CQVX2View::InsertCellFromDataLine(int row, const QString &file, const QString &dataLine)
+int CQVX2View::InsertCellFromRecord(int row, const CCellRecord &record)
 {
     if (m_document)
         m_document->SetModifiedFlag(true);
     // The name comes from a file: anything but a plain name would point out of the folder.
-    const QString path = mediaPath(file);
-    const int kind = ClassifyCellFile(file);
-    CCellRecord record;
-    record.SetFile(file);
-    record.m_strCode = QStringLiteral("NONE     ");
+    const QString path = mediaPath(record.m_strFile);
+    if (!isFile(path)) {
+        AppServices::ReportDataLossOnce(kDataLossId);
+        return -1;
+    }
     ThumbnailJob job;
     QImage image;
-    if (kind == CCellImporter::KindMovie) {
-        if (!isFile(path)) {
-            AppServices::ReportDataLossOnce(kDataLossId);
-            return -1;
-        }
+    if (MediaKindOf(record.m_strFile) == MediaKind::Movie) {
         image = CCellImporter::MovieListBitmap(GetAspect());
-        if (!dataLine.isEmpty()) {
-            const QString last = dataLine.contains(u',') ? dataLine.right(1) : QString();
-            record.m_strShown = last == QLatin1String("0") ? last : QStringLiteral("1");
-            record.m_strMode = QStringLiteral("MANU");
-        }
     } else {
-        if (!isFile(path)) {
-            AppServices::ReportDataLossOnce(kDataLossId);
-            return -1;
-        }
-        const QString thumbName = CCellImporter::SmallCopyName(file);
+        const QString thumbName = CCellImporter::SmallCopyName(record.m_strFile);
         const QString thumbPath = mediaPath(thumbName);
         job.thumbnail = isFile(thumbPath) ? thumbPath : QString();
         job.picture = path;
         job.thumbTarget = job.thumbnail.isEmpty() ? QDir(dataFolder()).filePath(thumbName) : thumbPath;
-        if (!dataLine.isEmpty()) {
-            const QString thumbField = fieldOr(dataLine, 1, record.m_strThumb);
-            record.m_strThumb = CScenarioUtil::IsPlainName(thumbField) ? thumbField : record.m_strThumb;
-            record.m_strShown = fieldOr(dataLine, 2, record.m_strShown);
-            record.m_strMode = fieldOr(dataLine, 3, record.m_strMode);
-            record.m_strTime = fieldOr(dataLine, 4, record.m_strTime);
-            if (dataLine.count(u',') >= 5) {
-                const qsizetype fifth = [&] {
-                    qsizetype at = -1;
-                    for (int i = 0; i < 5; ++i)
-                        at = dataLine.indexOf(u',', at + 1);
-                    return at;
-                }();
-                // Blank-filled to nine: a code cut short ("RAND") would otherwise split into
-                // a direction of stray blanks and be joined into a code nobody knows.
-                record.m_strCode = dataLine.mid(fifth + 1).leftJustified(9, u' ', true);
-            }
-        }
     }
     const int slot = m_model->AddThumbnailImage(image);
     row = m_model->InsertRow(row, record, slot);
@@ -494,15 +446,6 @@ void CQVX2View::scrollToRow(int row)
 // ---------------------------------------------------------------------------------------
 // Rows and records
 
-QList<CCellRecord> CQVX2View::ScenarioRows() const
-{
-    QList<CCellRecord> rows;
-    rows.reserve(m_model->rowCount());
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        rows.append(m_model->Fields(row));
-    return rows;
-}
-
 void CQVX2View::ReadCellRecord(CCellRecord &record, int row) const
 {
     const CCellRecord fields = m_model->Fields(row);
@@ -638,7 +581,8 @@ int CQVX2View::CountSelectedPictureRows() const
     int count = 0;
     for (int row : SelectedRows()) {
         const QString text = m_model->Text(row, CCellListModel::ColFile);
-        if (!IsAnimationCell(text) && !text.endsWith(QLatin1String("MPG")))
+        const MediaKind kind = MediaKindOf(text);
+        if (kind != MediaKind::Animation && kind != MediaKind::Movie)
             ++count;
     }
     return count;

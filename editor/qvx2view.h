@@ -19,8 +19,8 @@ class CCellRowDelegate;
 class CFolderIndex;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
-// order. After opening, the rows are the cells: saving, the transfer, the preview and the
-// clipboards all read them back from here.
+// order. The rows are the document's cell model; this view only shows them, turns the data
+// lines of an opened file into cells and makes their thumbnails.
 //
 // The child frame creates it with its document, calls OnInitialUpdate once the window is
 // up, and asks it first to run and to refresh commands, through CommandTarget.
@@ -40,7 +40,7 @@ public:
     // Sets the thumbnail size and the columns for the scenario's aspect (0 XGA, 1 WXGA);
     // only the first call counts.
     virtual void SetThumbnailSize(int aspect);
-    // Turns the document's data lines into rows. 1 when a row had to be dropped, else 0.
+    // Turns the document's data lines into cells. 1 when a row had to be dropped, else 0.
     int LoadCells();
     // True while list thumbnails of the opened scenario are still being made.
     bool ThumbnailsPending() const;
@@ -64,8 +64,9 @@ public:
     int InsertFileAsCell(int row, const QString &path, bool undoable);
     int ImportImageCell(int row, const QString &dataFolder, const QString &path);
     int ImportMovieCell(int row, const QString &dataFolder, const QString &path);
-    // A row for a data line of a scenario file whose media are in the data folder.
-    int InsertCellFromDataLine(int row, const QString &file, const QString &dataLine);
+    // A row for a cell read from a scenario file whose media are in the data folder; -1
+    // when its medium is missing.
+    int InsertCellFromRecord(int row, const CCellRecord &record);
     // A row for an animation cell ("*ANIMATION=SUBDnnnn"); -1 when its files are missing.
     int InsertAnimationRow(int row, const QString &text, int modified);
     // Puts back a row whose files are still in the data folder (Undo).
@@ -77,7 +78,7 @@ public:
 
     // --- Rows and records ---------------------------------------------------------------
     // The cells top to bottom, as the scenario file is to hold them.
-    virtual QList<CCellRecord> ScenarioRows() const;
+    QList<CCellRecord> ScenarioRows() const { return m_model->Records(); }
     void ReadCellRecord(CCellRecord &record, int row) const;
     void WriteCellRecord(CCellRecord &record, int row);
     int DeleteRowAt(int row);

@@ -1,6 +1,7 @@
 #include "referencedfileset.h"
 
 #include "folderindex.h"
+#include "mediakind.h"
 #include "scenarioheader.h"
 #include "scenarioutil.h"
 
@@ -61,7 +62,7 @@ ReferencedFileSet::Result ReferencedFileSet::collect(const CScenarioHeader &head
 
     for (const CCellRecord &cell : cells) {
         const QString text = cell.m_strFile;
-        if (!text.startsWith(u'*')) {
+        if (MediaKindOf(text) != MediaKind::Animation) {
             addFile(dataFolder, text);
             addFile(dataFolder, text.left(text.size() - 1) + u'S');
             continue;

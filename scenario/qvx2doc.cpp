@@ -3,6 +3,7 @@
 #include "animationscenario.h"
 #include "appservices.h"
 #include "qvx2dochost.h"
+#include "scenariofile.h"
 #include "scenarioutil.h"
 #include "stringtable.h"
 
@@ -25,40 +26,11 @@ QString textOr(int id, const char *fallback)
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
 
-QString lineAt(const QStringList &lines, qsizetype index)
-{
-    return index < lines.size() ? lines.at(index) : QString();
-}
-
-// The text after the first "=", or the whole line when it has none.
-QString valueOf(const QString &line)
-{
-    return line.mid(line.indexOf(u'=') + 1);
-}
-
-// "BG_COLOR=" followed by up to six hexadecimal digits in either case; -1 when the line
-// does not scan.
-qint64 scanColor(const QString &line)
-{
-    static const QLatin1String key("BG_COLOR=");
-    if (!line.startsWith(key))
-        return -1;
-    const QString digits = line.mid(key.size(), 6);
-    const auto isHex = [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    };
-    qsizetype count = 0;
-    while (count < digits.size() && isHex(digits.at(count)))
-        ++count;
-    if (count == 0)
-        return -1;
-    return digits.left(count).toLongLong(nullptr, 16);
-}
-
 } // namespace
 
 CQVX2Doc::CQVX2Doc()
-    : m_strSitExt(textOr(1047, ".SIT"))
+    : m_cells(std::make_unique<CCellListModel>())
+    , m_strSitExt(textOr(1047, ".SIT"))
     , m_strRvxExt(textOr(1048, ".RVX"))
     , m_strJpsExt(textOr(1049, ".JPS"))
     , m_strMpgExt(textOr(1050, ".MPG"))
@@ -194,83 +166,19 @@ int CQVX2Doc::ReadScenario(const QString &path)
 
 int CQVX2Doc::ReadScenarioLines(const QStringList &lines)
 {
-    m_listDataLines.clear();
     m_nEditKind = kNoEdit;
-
-    if (lineAt(lines, 0) != QLatin1String("[Project]"))
-        return LoadBroken;
-
-    // The name becomes the data folder's name: nothing but a plain name may come through.
-    const QString name = CScenarioUtil::GetField(lineAt(lines, 1), u'=', 1);
-    if (!CScenarioUtil::IsPlainName(name))
-        return LoadBroken;
-    m_header.SetName(name);
-
-    const QString version = lineAt(lines, 2);
-    if (!version.startsWith(QLatin1String("VERSION=")))
-        return LoadBroken;
-    const QString major = version.right(5).left(3);
-    if (major == QLatin1String("02."))
-        m_header.m_nAspect = 0;
-    else if (major == QLatin1String("03."))
-        m_header.m_nAspect = 1;
-    else
-        return LoadWrongVersion;
-    m_header.SetVersion(valueOf(version));
-
-    const qint64 color = scanColor(lineAt(lines, 3));
-    m_header.m_nBgColor = color < 0 ? 0 : CScenarioUtil::IndexFromColor(quint32(color));
-    m_header.SetPlayMode(valueOf(lineAt(lines, 4)));
-    m_header.m_strMusic = valueOf(lineAt(lines, 5));
-
-    for (qsizetype i = 8; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        m_listDataLines.append(line);
-        if (CScenarioHeader::IsDataEnd(line))
-            break;
-    }
-    return LoadOk;
+    return CScenarioFile::Parse(lines, m_header, &m_listDataLines);
 }
 
 QStringList CQVX2Doc::ComposeScenarioLines()
 {
-    QStringList lines;
-    lines << QStringLiteral("[Project]") << CScenarioUtil::AsciiUpper(m_header.m_strName)
-          << QStringLiteral("VERSION=") + m_header.GetVersionText()
-          << QStringLiteral("BG_COLOR=%1")
-                 .arg(CScenarioUtil::ColorFromIndex(m_header.m_nBgColor), 6, 16, QLatin1Char('0'))
-                 .toUpper()
-          << QStringLiteral("PLAY_MODE=") + CScenarioUtil::AsciiUpper(m_header.m_strPlayMode);
     CheckBackgroundMusic();
-    lines << QStringLiteral("BG_MUSIC=")
-                 + (m_header.m_strMusic.isEmpty() ? QStringLiteral("OFF")
-                                                  : CScenarioUtil::AsciiUpper(m_header.m_strMusic));
-    lines << QStringLiteral("[/Project]") << QStringLiteral("[Data]");
+    return CScenarioFile::ComposeLines(m_header, ScenarioRows());
+}
 
-    const QList<CCellRecord> rows = m_pHost ? m_pHost->ScenarioRows() : QList<CCellRecord>();
-    for (const CCellRecord &cell : rows) {
-        QString row = cell.m_strFile;
-        if (row.startsWith(u'*')) {
-            if (row.startsWith(QLatin1String("*ANIMATION")))
-                row += QStringLiteral(".RVX,") + cell.m_strShown;
-        } else if (IsMovieFileName(row)) {
-            row += u',' + cell.m_strShown;
-        } else {
-            QString code = cell.m_strCode;
-            if (code.isEmpty()) {
-                CCellRecord joined = cell;
-                joined.JoinAnimation();
-                code = joined.m_strCode;
-            }
-            row += u',' + cell.m_strThumb + u',' + cell.m_strShown + u',' + cell.m_strMode + u','
-                   + cell.m_strTime + u',' + code;
-        }
-        lines << CScenarioUtil::AsciiUpper(row);
-    }
-    lines << QStringLiteral("[/Data]");
-    return lines;
+QList<CCellRecord> CQVX2Doc::ScenarioRows() const
+{
+    return m_cells->Records();
 }
 
 bool CQVX2Doc::WriteScenario(const QString &path, QString *error)
@@ -423,15 +331,6 @@ void CQVX2Doc::ActivateDocumentFrame()
 {
     if (m_pHost)
         m_pHost->ActivateDocumentFrame();
-}
-
-bool CQVX2Doc::IsMovieFileName(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return false;
-    const QString ext = name.mid(dot).toLower();
-    return ext == QLatin1String(".mpg") || ext == QLatin1String(".mpeg");
 }
 
 QString CQVX2Doc::newScenarioParent() const

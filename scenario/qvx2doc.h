@@ -1,5 +1,6 @@
 #pragma once
 
+#include "celllistmodel.h"
 #include "cellrecord.h"
 #include "createdfile.h"
 #include "scenarioheader.h"
@@ -8,13 +9,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CQVX2DocHost;
 
-// One open scenario: its header, the data lines of its file until the cell list has taken
-// them, the files made since the last save, and the storage of the single-level undo. The
-// cells themselves live in the cell list; the window glue around it (opening and closing
-// windows, the save dialogs) belongs to the editor, which reaches the document through the
-// functions below and answers its questions through CQVX2DocHost.
+// One open scenario: its header, its cells, the data lines of its file until they have been
+// turned into cells, the files made since the last save, and the storage of the single-level
+// undo. The cells live in a model without widgets that the cell list (and every later view)
+// observes; the window glue around it (opening and closing windows, the save dialogs)
+// belongs to the editor, which reaches the document through the functions below and
+// answers its questions through CQVX2DocHost.
 class CQVX2Doc
 {
 public:
@@ -51,6 +55,13 @@ public:
     void SetTitle(const QString &title) { m_strTitle = title; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    // --- Cells ------------------------------------------------------------------------
+    // The cells as list rows. Edits go through the model; whoever edits marks the document
+    // modified through SetModifiedFlag.
+    CCellListModel *Cells() const { return m_cells.get(); }
+    // The cells top to bottom, as the scenario file is to hold them.
+    QList<CCellRecord> ScenarioRows() const;
 
     // --- Opening, saving, closing -----------------------------------------------------
     // A new empty scenario: nothing to undo.
@@ -111,8 +122,6 @@ public:
     int CleanScenarioFolder();
     void ActivateDocumentFrame();
 
-    static bool IsMovieFileName(const QString &name);
-
     QString GetSitExt() const { return m_strSitExt; }
     QString GetRvxExt() const { return m_strRvxExt; }
     QString GetJpsExt() const { return m_strJpsExt; }
@@ -149,6 +158,7 @@ private:
     QString newScenarioParent() const;
 
     CQVX2DocHost *m_pHost = nullptr;
+    std::unique_ptr<CCellListModel> m_cells;
     QString m_strPathName;
     QString m_strTitle;
     bool m_bModified = false;

@@ -50,7 +50,11 @@ RecordingMessageBoxes::RecordingMessageBoxes()
 
 RecordingMessageBoxes::~RecordingMessageBoxes()
 {
-    MessageBoxService::setInstance(m_previous == MessageBoxService::instance() ? nullptr : m_previous);
+    // The service found at construction may be the built-in one, which is installed by
+    // installing none: put back exactly what was there.
+    MessageBoxService::setInstance(nullptr);
+    if (MessageBoxService::instance() != m_previous)
+        MessageBoxService::setInstance(m_previous);
 }
 
 QMessageBox::StandardButton RecordingMessageBoxes::show(const Request &request)
@@ -76,6 +80,8 @@ FakeClock::FakeClock()
 FakeClock::~FakeClock()
 {
     Clock::setInstance(nullptr);
+    if (Clock::instance() != m_previous)
+        Clock::setInstance(m_previous);
 }
 
 void FakeClock::wait(int ms)

@@ -111,7 +111,6 @@ class Host : public CQVX2DocHost
 {
 public:
     CQVX2View *view = nullptr;
-    QList<CCellRecord> ScenarioRows() const override { return view ? view->ScenarioRows() : QList<CCellRecord>(); }
 };
 
 void timeOpen(const QString &sitPath, const char *label)

@@ -112,7 +112,6 @@ public:
 
     QString dataFolder() const { return doc->m_header.m_strDataFolder; }
 
-    QList<CCellRecord> ScenarioRows() const override { return view->ScenarioRows(); }
     int CleanScenarioFolder() override { return view->CleanScenarioFolder(); }
 
     std::unique_ptr<CQVX2Doc> doc;

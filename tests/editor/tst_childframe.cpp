@@ -16,19 +16,12 @@
 
 namespace {
 
-// A cell list that holds one picture cell and counts the clean-ups asked of it.
+// A cell list that counts the clean-ups asked of it.
 class RecordingView : public CQVX2View
 {
 public:
     using CQVX2View::CQVX2View;
     static inline int cleanUps = 0; // outlives the view, which goes with its window
-    QList<CCellRecord> ScenarioRows() const override
-    {
-        CCellRecord cell;
-        cell.SetFile(QStringLiteral("DCSD0000.JPG"));
-        cell.JoinAnimation();
-        return {cell};
-    }
     int CleanScenarioFolder() override
     {
         ++cleanUps;
@@ -100,6 +93,11 @@ RecordingFrame *TestChildFrame::openScenario(int aspect)
         return nullptr;
     m_main->documents()->addWindow(child);
     child->OnInitialUpdate();
+    // One picture cell, so that a save has a row to write.
+    CCellRecord cell;
+    cell.SetFile(QStringLiteral("DCSD0000.JPG"));
+    cell.JoinAnimation();
+    child->GetDocument()->Cells()->InsertRow(-1, cell, -1);
     return child;
 }
 

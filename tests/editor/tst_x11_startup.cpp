@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 // One start of the program on a real display, up to the first scenario window.
@@ -44,21 +45,30 @@ void TestX11Startup::startToNewScenario()
     testutils::FakeClock clock;
     bool dialogSeen = false;
     QString folderShown;
-    // Fills the new-scenario dialog in as a user would, once it runs.
-    std::function<void()> answer = [&] {
+    // Fills the new-scenario dialog in as a user would, once it runs. A dialog that never
+    // becomes usable ends the wait after a while, so that the test fails instead of hanging.
+    const QDeadlineTimer giveUp(30000);
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<CScenarioPropDlg *>(QApplication::activeModalWidget());
         // The splash takes the first key or click for itself; a user types once it is gone.
         if (!dialog || CSplashWindow::current()) {
-            QTimer::singleShot(20, answer);
+            if (!giveUp.hasExpired())
+                return;
+            poll.stop();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
             return;
         }
+        poll.stop();
         dialogSeen = true;
         folderShown = dialog->folderEdit()->text();
         dialog->nameEdit()->setFocus();
         QTest::keyClicks(dialog->nameEdit(), QStringLiteral("demo-1"));
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-    };
-    QTimer::singleShot(0, answer);
+    });
+    poll.start();
     app.RunFirstCommand();
     QDir::setCurrent(startFolder);
 

@@ -19,13 +19,11 @@ namespace {
 class FakeHost : public CQVX2DocHost
 {
 public:
-    QList<CCellRecord> rows;
     bool canConvert = true;
     int purges = 0;
     QStringList clipboardDrops;
     QStringList recent;
 
-    QList<CCellRecord> ScenarioRows() const override { return rows; }
     int CleanScenarioFolder() override { return ++purges; }
     void DropEditClipboardFrom(const QString &dataFolder) override { clipboardDrops << dataFolder; }
     void AddToRecentFiles(const QString &path) override { recent << path; }
@@ -46,6 +44,13 @@ CCellRecord withFile(const QString &file, const QString &shown)
     cell.m_strFile = file;
     cell.m_strShown = shown;
     return cell;
+}
+
+// The document's cells, as the cell list would have made them.
+void addRows(CQVX2Doc &doc, const QList<CCellRecord> &rows)
+{
+    for (const CCellRecord &cell : rows)
+        doc.Cells()->InsertRow(-1, cell, -1);
 }
 
 // A scenario folder NAME/ with NAME/ inside, ready to be saved into.
@@ -100,9 +105,8 @@ void TestScenarioDocument::writesTheFileGrammar()
     doc.m_header.m_nBgColor = 7;
     doc.m_header.m_strMusic = "dcsd0009.wav";
     box.write("show/show/dcsd0009.wav", "RIFF");
-    host.rows << picture("dcsd0000.jpg") << withFile("DCSD0001.MPG", "0")
-              << withFile("*ANIMATION=SUBD0003", "1") << withFile("*PANORAMA", "1")
-              << picture(QString::fromUtf8("ｶﾒﾗa.jpg"), "COVR_LE  ");
+    addRows(doc, {picture("dcsd0000.jpg"), withFile("DCSD0001.MPG", "0"), withFile("*ANIMATION=SUBD0003", "1"),
+                  withFile("*PANORAMA", "1"), picture(QString::fromUtf8("ｶﾒﾗa.jpg"), "COVR_LE  ")});
     doc.AddCreatedFile(box.filePath("show/show/dcsd0000.jpg"), 0);
     const QString path = box.filePath("show/SHOW.SIT");
     QVERIFY(doc.OnSaveDocument(path));
@@ -141,9 +145,9 @@ void TestScenarioDocument::writeThenReadKeepsTheHeader()
     QFETCH(int, readAspect);
     testutils::Sandbox box;
     FakeHost host;
-    host.rows << picture("DCSD0000.JPG");
     CQVX2Doc doc;
     doc.SetHost(&host);
+    addRows(doc, {picture("DCSD0000.JPG")});
     prepareHeader(doc, box, "RT");
     doc.m_header.m_nAspect = aspect;
     doc.m_header.m_nBgColor = color;
@@ -192,9 +196,9 @@ void TestScenarioDocument::failedSaveKeepsTheOldFile()
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     FakeHost host;
-    host.rows << picture("DCSD0000.JPG");
     CQVX2Doc doc;
     doc.SetHost(&host);
+    addRows(doc, {picture("DCSD0000.JPG")});
     prepareHeader(doc, box, "S");
     const QByteArray old = "[Project]\nS\nVERSION=02.00\n";
     box.write("S/S.SIT", old);
@@ -455,10 +459,12 @@ void TestScenarioDocument::largeScenarioKeepsEveryRow()
 {
     testutils::Sandbox box;
     FakeHost host;
+    QList<CCellRecord> rows;
     for (int i = 0; i < 1200; ++i)
-        host.rows << picture(QStringLiteral("DCSD%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+        rows << picture(QStringLiteral("DCSD%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
     CQVX2Doc doc;
     doc.SetHost(&host);
+    addRows(doc, rows);
     prepareHeader(doc, box, "BIG");
     QVERIFY(doc.OnSaveDocument(box.filePath("BIG/BIG.SIT")));
     CQVX2Doc reread;
@@ -466,7 +472,7 @@ void TestScenarioDocument::largeScenarioKeepsEveryRow()
     QCOMPARE(reread.m_listDataLines.size(), 1201);
     QCOMPARE(reread.m_listDataLines.at(1199), QStringLiteral("DCSD1199.JPG,DCSD1199.JPS,1,AUTO,0030,NONE     "));
     // The undo storage takes a snapshot of every row, however many.
-    reread.m_cellsUndo = host.rows;
+    reread.m_cellsUndo = rows;
     reread.m_anEditRows.resize(1200);
     QCOMPARE(reread.m_cellsUndo.size(), 1200);
 }

@@ -8,9 +8,10 @@
 #include <QString>
 
 // The cells of an open scenario as list rows: the only copy of the cells while the scenario
-// is open. Each row carries the six fields of a scenario data line as column texts (file,
-// thumbnail, shown, mode, time, animation code) and the slot of its thumbnail in the
-// model's image list.
+// is open, owned by the document; the cell list and every other view observe it through the
+// usual model signals and read it through data roles. Each row carries the six fields of a
+// scenario data line as column texts (file, thumbnail, shown, mode, time, animation code)
+// and the slot of its thumbnail in the model's image list.
 //
 // The image list grows to kImageSlots pictures and then reuses the slots of deleted rows;
 // a row whose thumbnail is still being made holds its slot with an empty picture.
@@ -34,6 +35,12 @@ public:
     static constexpr int kImageSlots = 1100;
     static constexpr int kSlotFree = -2;
     static constexpr int kSlotUnused = -1;
+    // Data roles beside the display text (column 0 and 2: the file text) and the thumbnail
+    // (Qt::DecorationRole of column 1, a QImage).
+    enum Role {
+        ShownRole = Qt::UserRole + 1, // the shown flag, "1" or "0"
+        RecordRole,                   // the whole CCellRecord
+    };
 
     explicit CCellListModel(QObject *parent = nullptr);
 
@@ -51,7 +58,14 @@ public:
     // rows opens with all of them, so that saving loses none.
     int InsertRow(int row, const CCellRecord &fields, int image);
     void RemoveRowAt(int row);
+    // Removes `count` rows from `first` on (clamped to the rows that exist).
+    void RemoveRows(int first, int count);
+    // Moves `count` rows from `first` so that they stand before the row that is now at
+    // `destination` (rowCount(): to the end). False when the move is not possible.
+    bool MoveRows(int first, int count, int destination);
     void Clear();
+    // Every row's fields, top to bottom: what the scenario file is to hold.
+    QList<CCellRecord> Records() const;
 
     QString Text(int row, int column) const;
     void SetText(int row, int column, const QString &text);
@@ -97,3 +111,5 @@ private:
     QList<int> m_anImageSlots;
     quint64 m_nextKey = 1;
 };
+
+Q_DECLARE_METATYPE(CCellRecord)

@@ -25,6 +25,10 @@ QVariant CCellListModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     if (role == Qt::DecorationRole && index.column() == ColThumbnail)
         return ImageAt(row.image);
+    if (role == ShownRole)
+        return row.fields.m_strShown;
+    if (role == RecordRole)
+        return QVariant::fromValue(row.fields);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     // Column 0 carries the file name as its item text; the number is drawn, not stored.
@@ -62,6 +66,42 @@ void CCellListModel::RemoveRowAt(int row)
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
     endRemoveRows();
+}
+
+void CCellListModel::RemoveRows(int first, int count)
+{
+    first = qMax(first, 0);
+    const int last = qMin(first + count, int(m_rows.size())) - 1;
+    if (last < first)
+        return;
+    beginRemoveRows(QModelIndex(), first, last);
+    m_rows.remove(first, last - first + 1);
+    endRemoveRows();
+}
+
+bool CCellListModel::MoveRows(int first, int count, int destination)
+{
+    const int size = int(m_rows.size());
+    if (count <= 0 || first < 0 || first + count > size || destination < 0 || destination > size
+        || (destination >= first && destination <= first + count))
+        return false;
+    beginMoveRows(QModelIndex(), first, first + count - 1, QModelIndex(), destination);
+    const QList<Row> moving = m_rows.mid(first, count);
+    m_rows.remove(first, count);
+    const int at = destination > first ? destination - count : destination;
+    for (int i = 0; i < count; ++i)
+        m_rows.insert(at + i, moving.at(i));
+    endMoveRows();
+    return true;
+}
+
+QList<CCellRecord> CCellListModel::Records() const
+{
+    QList<CCellRecord> records;
+    records.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        records.append(row.fields);
+    return records;
 }
 
 void CCellListModel::Clear()

@@ -2,7 +2,8 @@
 // handed to the active scenario, and rows dragged between real cell lists with the drop
 // events a drag delivers.
 
-#include "../editor/editorfixture.h"
+#include "scenariofile.h"
+#include "editorfixture.h"
 #include "appservices.h"
 #include "celldragsource.h"
 #include "cellviewdnd.h"
@@ -234,7 +235,7 @@ void TestBrowserLink::rowsMovedWhileThumbnailsAreMade()
     while (view->Model()->rowCount() > 0)
         view->DeleteRowAt(0);
     for (int row = 0; row < files.size(); ++row)
-        view->InsertCellFromDataLine(row, files.at(row), QString());
+        view->InsertCellFromRecord(row, CScenarioFile::ParseRow(files.at(row)));
     QVERIFY(view->ThumbnailsPending());
 
     view->SelectRowRange(1, 2);
