@@ -3,6 +3,7 @@
 #include "aboutdlg.h"
 #include "appservices.h"
 #include "browserlink.h"
+#include "capturecalls.h"
 #include "childframe.h"
 #include "commandids.h"
 #include "documentmanager.h"
@@ -163,7 +164,7 @@ int CQVX2App::ExitInstance()
 QPrinter *CQVX2App::printer()
 {
     if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return m_printer.get();
 }
 
@@ -224,4 +225,9 @@ bool CQVX2App::onUpdateCommand(int id, CommandState &state)
         return true;
     }
     return false;
+}
+
+bool CQVX2App::CanConvertPresentation(const QString &path)
+{
+    return CCaptureCalls::instance().CanConvertPresentation(path);
 }

@@ -1,16 +1,24 @@
 #include "qvx2view.h"
 
+#include "animationcellcopy.h"
 #include "animationscenario.h"
 #include "appservices.h"
+#include "capturecalls.h"
 #include "cellrowdelegate.h"
 #include "childframe.h"
+#include "clock.h"
 #include "commandids.h"
 #include "deliverycommands.h"
 #include "folderindex.h"
+#include "filebrowsdlg.h"
 #include "folderpurge.h"
 #include "kitbitmap.h"
+#include "presentationimport.h"
 #include "mediakind.h"
+#include "previewplaylist.h"
+#include "qvx2app.h"
 #include "qvx2doc.h"
+#include "scenariopreviewdlg.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
 #include "sizes.h"
@@ -23,6 +31,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -30,6 +43,7 @@ constexpr int kRvxUnreadableId = 1007;
 constexpr int kRvxBrokenId = 1010;
 constexpr int kDataLossId = 1068;
 constexpr int kPasteFailedId = 1070;
+constexpr int kPrintFailedId = 61702;
 
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
@@ -74,13 +88,37 @@ void CQVX2View::OnInitialUpdate()
     AppServices::ResetDataLossCount();
     if (!m_document || m_document->GetPathName().isEmpty())
         return;
-    if (m_document->m_bFromPresentation)
-        return; // filled by the conversion of the presentation
+    if (m_document->m_bFromPresentation) {
+        openFromPresentation();
+        return;
+    }
     SetThumbnailSize(m_document->m_header.m_nAspect);
     const int dropped = LoadCells();
     m_document->CheckBackgroundMusic();
     m_document->SetModifiedFlag(dropped != 0);
     BackupAnimationFiles(dataFolder());
+}
+
+void CQVX2View::openFromPresentation()
+{
+    const QString presentation = m_document->TakePresentationToConvert();
+    if (InsertPresentation(presentation, 0) < 0) {
+        // Nothing of the new scenario is kept: its folders and files go with its window.
+        m_document->DeleteCreatedFiles();
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *frame = qobject_cast<CChildFrame *>(w)) {
+                QTimer::singleShot(0, frame, [frame] { frame->closeDiscarded(); });
+                break;
+            }
+        }
+        return;
+    }
+    const CScenarioHeader &header = m_document->m_header;
+    const QString sitName = header.m_strName + QStringLiteral(".SIT");
+    m_document->SetTitle(sitName);
+    m_document->SetPathName(QDir(header.m_strScenarioFolder).filePath(sitName), false);
+    m_document->SetModifiedFlag(true);
+    TransferScenario();
 }
 
 void CQVX2View::SetThumbnailSize(int aspect)
@@ -306,13 +344,93 @@ int CQVX2View::InsertFileAsCell(int row, const QString &path, bool undoable)
     case CCellImporter::KindMovie:
         result = ImportMovieCell(row, folder, path);
         break;
+    case CCellImporter::KindPresentation:
+        result = InsertPresentation(path, row);
+        if (result == -1)
+            return -1;
+        if (undoable && result > 0)
+            m_document->m_nEditKind = 3;
+        TransferScenario();
+        return result;
     default:
-        // Animation cells and presentations come in through the presentation import.
         return -1;
     }
     if (undoable && result != -1)
         m_document->m_nEditKind = 3;
     return result;
+}
+
+int CQVX2View::ImportAnimationCell(int row, const QString &folder, const QString &path)
+{
+    CQVX2Doc *doc = m_document;
+    const QString name = CAnimationCellCopy::CopyCell(path, folder, importer(), [doc](const QString &made, int flags) {
+        doc->AddCreatedFile(made, flags);
+    });
+    if (name.isEmpty())
+        return -1;
+    m_document->SetModifiedFlag(true);
+    if (row < 0 || row > m_model->rowCount())
+        row = m_model->rowCount();
+    m_document->m_nEditPos = row;
+    m_document->m_nEditCount = 1;
+    row = InsertAnimationRow(row, QStringLiteral("*ANIMATION=") + name, 1);
+    if (row >= 0)
+        scrollToRow(row);
+    return row;
+}
+
+int CQVX2View::InsertPresentation(const QString &path, int row)
+{
+    if (!m_document || !CQVX2App::CanConvertPresentation(path))
+        return -1;
+    const QString folder = CFileBrowsDlg::ConversionFolder();
+    const QString name = QStringLiteral("PPT_CONV");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        CCaptureCalls::DeleteFolderFiles(folder);
+    }
+    CScenarioHeader &header = m_document->m_header;
+    const int result = CCaptureCalls::instance().CaptureScenario(
+        name, folder, path, CScenarioUtil::ColorFromIndex(header.m_nBgColor), header.m_nJpegGrade,
+        &header.m_nAspect);
+    if (result != 0) {
+        // The capture's windows took the focus: give it back to this scenario.
+        window()->raise();
+        activateWindow();
+        Clock::instance()->wait(100);
+        if (QWidget *main = AppServices::mainWindow())
+            main->activateWindow();
+        return -1;
+    }
+    SetThumbnailSize(header.m_nAspect);
+    const int rows = ImportConvertedScenario(folder, name, row, path.endsWith(u'x', Qt::CaseInsensitive));
+    QDir().rmdir(folder); // only when nothing is left in it
+    BackupAnimationFiles(dataFolder());
+    return rows;
+}
+
+int CQVX2View::ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx)
+{
+    CQVX2Doc *doc = m_document;
+    CPresentationImport::Sink sink;
+    sink.rowCount = [this] { return m_model->rowCount(); };
+    sink.insertAnimationRow = [this](int at, const QString &text) { return InsertAnimationRow(at, text, 1); };
+    sink.insertPictureRow = [this](int at, const CCellRecord &record) { return InsertCellFromRecord(at, record); };
+    sink.addCreatedFile = [doc](const QString &path, int flags) { doc->AddCreatedFile(path, flags); };
+    CPresentationImport import(importer(), dataFolder(), sink);
+    int first = row;
+    ++m_nBatchDepth;
+    const int inserted = import.ImportConvertedScenario(folder, name, row, pptx, &first);
+    --m_nBatchDepth;
+    startThumbnails();
+    if (inserted > 0) {
+        m_document->m_nEditKind = 3;
+        m_document->m_nEditPos = first;
+        m_document->m_nEditCount = inserted;
+        RefreshLayout();
+        scrollToRow(first);
+    }
+    return inserted;
 }
 
 int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &path)
@@ -571,11 +689,6 @@ QList<int> CQVX2View::SelectedRows() const
     return rows;
 }
 
-bool CQVX2View::IsImageCell(const QString &text)
-{
-    return !text.isEmpty() && !text.startsWith(u'*') && ClassifyCellFile(text) != CCellImporter::KindMovie;
-}
-
 int CQVX2View::CountSelectedPictureRows() const
 {
     int count = 0;
@@ -723,6 +836,110 @@ bool CQVX2View::OnFileSave()
     return true;
 }
 
+// ---------------------------------------------------------------------------------------
+// Printing
+
+CellPrintSource CQVX2View::PrintSource() const
+{
+    CellPrintSource source;
+    source.title = m_document ? m_document->GetTitle() : QString();
+    for (int column = 0; column < 3; ++column)
+        source.columnWidths[column] = columnWidth(column);
+    const int rows = m_model->rowCount();
+    if (rows > 0)
+        source.rowSize = QSize(horizontalHeader()->length(), rowHeight(0));
+    source.thumbSize = m_sizeThumb;
+    source.dataFolder = dataFolder();
+    source.importer = importer();
+    const bool showSelection = hasFocus() || ShowsSelectionAlways();
+    const QItemSelectionModel *selection = selectionModel();
+    source.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        CellPrintRow cell;
+        cell.file = m_model->Text(row, CCellListModel::ColFile);
+        cell.shown = m_model->Text(row, CCellListModel::ColShown);
+        cell.listIcon = m_model->ImageAt(m_model->ImageOf(row));
+        cell.highlighted = showSelection && selection && selection->isRowSelected(row, QModelIndex());
+        cell.focused = hasFocus() && currentIndex().isValid() && currentIndex().row() == row;
+        source.rows.append(cell);
+    }
+    return source;
+}
+
+bool CQVX2View::PrintDocument(QPrinter *printer)
+{
+    CCellListPrinter job(PrintSource());
+    const int pages = job.BeginPrinting(printer);
+    int first = 1;
+    int last = pages;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = qMax(1, printer->fromPage());
+        last = qMin(pages, printer->toPage() > 0 ? printer->toPage() : pages);
+    }
+    // A printer that cannot make copies itself gets the pages as often as asked.
+    const int copies = printer->supportsMultipleCopies() ? 1 : qMax(1, printer->copyCount());
+    QPainter painter;
+    bool ok = painter.begin(printer);
+    for (int copy = 0; ok && copy < copies; ++copy) {
+        for (int page = first; ok && page <= last; ++page) {
+            if ((copy > 0 || page > first) && !printer->newPage())
+                ok = false;
+            else
+                job.PrintPage(painter, page);
+        }
+    }
+    if (painter.isActive() && !painter.end())
+        ok = false;
+    job.EndPrinting();
+    if (!ok || printer->printerState() == QPrinter::Error) {
+        AppServices::WarningBoxId(kPrintFailedId);
+        return false;
+    }
+    return true;
+}
+
+QPrinter *CQVX2View::currentPrinter()
+{
+    // The printer chosen in the printer set-up is the one every print uses.
+    QPrinter *printer = CQVX2App::instance() ? CQVX2App::instance()->printer() : nullptr;
+    if (!printer) {
+        if (!m_pOwnPrinter)
+            m_pOwnPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = m_pOwnPrinter.get();
+    }
+    // Names the job, and the PDF file offered when there is no printer.
+    if (m_document)
+        printer->setDocName(QFileInfo(m_document->GetTitle()).completeBaseName());
+    return printer;
+}
+
+void CQVX2View::OnFilePrint(bool direct)
+{
+    QPrinter *printer = currentPrinter();
+    // Without a printer the job goes to a PDF file, which only the dialog can name.
+    const bool needsDialog = printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty();
+    if (!direct || needsDialog) {
+        CCellListPrinter layout(PrintSource());
+        QPrintDialog dialog(printer, this);
+        dialog.setMinMax(1, layout.BeginPrinting(printer));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    } else {
+        printer->setPrintRange(QPrinter::AllPages);
+    }
+    PrintDocument(printer);
+}
+
+void CQVX2View::OnFilePrintPreview()
+{
+    QPrinter *printer = currentPrinter();
+    QPrintPreviewDialog preview(printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
+        PrintDocument(target);
+    });
+    preview.exec();
+}
+
 void CQVX2View::RefreshLayout()
 {
     doItemsLayout();
@@ -741,9 +958,40 @@ bool CQVX2View::onCommand(int id)
     case CommandId::ScenarioTransfer:
         TransferScenario();
         return true;
+    case CommandId::ScenarioPreview:
+        OnScenarioPreview();
+        return true;
+    case CommandId::FilePrint:
+        OnFilePrint(false);
+        return true;
+    case CommandId::FilePrintDirect:
+        OnFilePrint(true);
+        return true;
+    case CommandId::FilePrintPreview:
+        OnFilePrintPreview();
+        return true;
     default:
         return false;
     }
+}
+
+void CQVX2View::OnScenarioPreview()
+{
+    PreviewScenario();
+}
+
+void CQVX2View::PreviewScenario()
+{
+    if (!m_document)
+        return;
+    // Rows whose files are gone are dropped first, so the play list names only what exists.
+    CheckCellFiles();
+    m_document->CheckBackgroundMusic();
+    PreviewPlayList list;
+    if (!BuildPreviewPlayList(m_document->m_header, m_document->ScenarioRows(), &list))
+        return;
+    CScenarioPreviewDlg player(list);
+    player.exec();
 }
 
 bool CQVX2View::TransferScenario()
@@ -764,6 +1012,12 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         state.enabled = false;
         return true;
     case CommandId::ScenarioTransfer:
+    case CommandId::FilePrint:
+    case CommandId::FilePrintDirect:
+    case CommandId::FilePrintPreview:
+        state.enabled = m_document != nullptr;
+        return true;
+    case CommandId::ScenarioPreview:
         state.enabled = m_document != nullptr;
         return true;
     default:

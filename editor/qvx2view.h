@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellimporter.h"
+#include "celllistprinter.h"
 #include "celllistmodel.h"
 #include "cellrecord.h"
 #include "commandtable.h"
@@ -17,6 +18,7 @@
 
 class CCellRowDelegate;
 class CFolderIndex;
+class QPrinter;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
 // order. The rows are the document's cell model; this view only shows them, turns the data
@@ -64,6 +66,16 @@ public:
     int InsertFileAsCell(int row, const QString &path, bool undoable);
     int ImportImageCell(int row, const QString &dataFolder, const QString &path);
     int ImportMovieCell(int row, const QString &dataFolder, const QString &path);
+    // An animation cell of another scenario (<its data folder>/*ANIMATION=SUBDnnnn) copied
+    // in under a SUBD number of this scenario; the row, or -1 after the reason.
+    int ImportAnimationCell(int row, const QString &dataFolder, const QString &path);
+    // Converts a presentation through the capture (in the conversion folder) and imports
+    // its slides at `row` (-1: at the end): the rows inserted, or -1 when it could not be
+    // converted (reported, or cancelled).
+    int InsertPresentation(const QString &path, int row);
+    // Imports the rows of the converted scenario <folder>/<name>.SIT at `row`, recorded as
+    // one insertion for Undo; the rows inserted.
+    int ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx);
     // A row for a cell read from a scenario file whose media are in the data folder; -1
     // when its medium is missing.
     int InsertCellFromRecord(int row, const CCellRecord &record);
@@ -104,7 +116,6 @@ public:
     QString GetSideRowFileName() const;
     QString GetSideRowShownFlag() const;
     static bool IsAnimationCell(const QString &text) { return text.startsWith(u'*'); }
-    static bool IsImageCell(const QString &text);
     // The .JPS beside a picture path when it exists, else "".
     static QString FindSmallCopy(const QString &path);
 
@@ -132,6 +143,20 @@ public:
     // Saves, checks and copies the scenario to a folder or drive the user picks, then offers
     // the drive's autorun list. True when the scenario arrived complete.
     bool TransferScenario();
+    // Plays the scenario's shown cells in the preview player, modally; the scenario is not
+    // changed beyond dropping rows whose files are gone.
+    void OnScenarioPreview();
+    void PreviewScenario();
+
+    // --- Printing -----------------------------------------------------------------------
+    // The list as it is printed: its rows, their thumbnails and the columns' geometry.
+    CellPrintSource PrintSource() const;
+    // Prints the whole list, or the page range chosen on `printer`, with no dialog. False
+    // when the printer could not be started or the job failed (reported).
+    bool PrintDocument(QPrinter *printer);
+    // The print dialog, then the job; with `direct` no dialog while a printer or file is set.
+    void OnFilePrint(bool direct = false);
+    void OnFilePrintPreview();
 
     void RefreshLayout();
 
@@ -159,6 +184,8 @@ private:
     void applyThumbnail(const ThumbnailResult &result);
     void startThumbnails();
     void scrollToRow(int row);
+    void openFromPresentation();
+    QPrinter *currentPrinter();
 
     CQVX2Doc *m_document;
     CCellListModel *m_model;
@@ -169,4 +196,5 @@ private:
     ReferencedFileSet m_refs;
     std::unique_ptr<CFolderIndex> m_pFolderIndex; // the data folder, listed once per batch
     QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
+    std::unique_ptr<QPrinter> m_pOwnPrinter; // used when no application object shares its printer
 };

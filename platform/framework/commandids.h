@@ -12,6 +12,7 @@ constexpr int FileSave = 57603;
 constexpr int FileSaveAs = 57604;
 constexpr int FilePrintSetup = 57606;
 constexpr int FilePrint = 57607;
+constexpr int FilePrintDirect = 57608;  // print without the dialog, to the current printer
 constexpr int FilePrintPreview = 57609;
 constexpr int FileMruFirst = 57616;     // four recent files: 57616..57619
 constexpr int FileMruLast = 57619;
