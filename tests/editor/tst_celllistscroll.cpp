@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -51,7 +52,8 @@ void TestCellListScroll::columnsStayInPlace_data()
     QTest::addColumn<int>("x");   // click into the viewport at this x; -1: no click
     QTest::addColumn<int>("row"); // -1: the last row, partly below the pane
     QTest::addColumn<QString>("gesture"); // "click", "twice": two clicks apart, "jitter":
-                                          // the mouse moves a pixel while pressed
+                                          // the mouse moves a pixel while pressed, "wheel":
+                                          // a click, then a sideways turn of the wheel
     QTest::addColumn<int>("key");         // pressed afterwards; 0: none
     QTest::newRow("file name, near its start") << 150 << 0 << "click" << 0;
     QTest::newRow("file name, at the right edge of the pane") << 390 << 1 << "click" << 0;
@@ -59,6 +61,7 @@ void TestCellListScroll::columnsStayInPlace_data()
     QTest::newRow("file name of the selected row") << 300 << 1 << "twice" << 0;
     QTest::newRow("file name, the hand shaking a little") << 300 << 1 << "jitter" << 0;
     QTest::newRow("thumbnail, the hand shaking a little") << 60 << 2 << "jitter" << 0;
+    QTest::newRow("sideways wheel over the file names") << 300 << 1 << "wheel" << 0;
     QTest::newRow("right arrow from the file name") << 300 << 0 << "click" << int(Qt::Key_Right);
     QTest::newRow("end key") << 300 << 0 << "click" << int(Qt::Key_End);
     QTest::newRow("down arrow to the next row") << 300 << 0 << "click" << int(Qt::Key_Down);
@@ -98,6 +101,11 @@ void TestCellListScroll::columnsStayInPlace()
             QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at, 1000);
             QVERIFY(columnsInPlace(view));
         }
+    }
+    if (gesture == u"wheel") {
+        QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(-240, 0), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
     }
     QVERIFY(columnsInPlace(view));
     QCOMPARE(view.currentIndex().row(), target);
