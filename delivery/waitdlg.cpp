@@ -1,5 +1,6 @@
 #include "waitdlg.h"
 
+#include "messageids.h"
 #include "stringtable.h"
 
 #include <QCloseEvent>
@@ -11,7 +12,7 @@
 CWaitDlg::CWaitDlg(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setWindowTitle(StringTable::text(1031));
+    setWindowTitle(StringTable::text(MessageId::kCaption));
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("しばらくお待ちください。"), this);
     label->setObjectName(QStringLiteral("waitText"));

@@ -10,6 +10,7 @@
 #include "folderpurge.h"
 #include "kitbitmap.h"
 #include "mediakind.h"
+#include "messageids.h"
 #include "previewplaylist.h"
 #include "qvx2app.h"
 #include "qvx2doc.h"
@@ -33,11 +34,6 @@
 
 namespace {
 
-constexpr int kRvxUnreadableId = 1007;
-constexpr int kRvxBrokenId = 1010;
-constexpr int kDataLossId = 1068;
-constexpr int kPasteFailedId = 1070;
-constexpr int kPrintFailedId = 61702;
 
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
@@ -196,7 +192,7 @@ int CQVX2View::InsertCellFromRecord(int row, const CCellRecord &record)
     // The name comes from a file: anything but a plain name would point out of the folder.
     const QString path = mediaPath(record.m_strFile);
     if (!isFile(path)) {
-        AppServices::ReportDataLossOnce(kDataLossId);
+        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
         return -1;
     }
     ThumbnailJob job;
@@ -232,7 +228,7 @@ int CQVX2View::InsertAnimationRow(int row, const QString &text, int modified)
     const QString rvxPath = CScenarioUtil::IsPlainName(stem) ? mediaPath(rvxName) : QString();
     const QString thumbPath = rvxPath.isEmpty() ? QString() : mediaPath(stem + QStringLiteral(".JPS"));
     if (!isFile(rvxPath) || !isFile(thumbPath)) {
-        AppServices::ReportDataLossOnce(kDataLossId);
+        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
         return -1;
     }
     if (modified && m_document)
@@ -302,7 +298,7 @@ int CQVX2View::InsertFileAsCell(int row, const QString &path, bool undoable)
     // Media go into the scenario's data folder and nowhere else: a scenario whose folder is
     // not set up (or has gone) takes nothing.
     if (m_document->m_header.m_strName.isEmpty() || !QFileInfo(folder).isDir()) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     int result = -1;
@@ -328,7 +324,7 @@ int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &pa
     AppServices::instance().m_nErrorCount = 0;
     const QString number = MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder, QStringLiteral(".JPG"));
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return -1;
     }
     const QString pictureName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".JPG");
@@ -339,12 +335,12 @@ int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &pa
     const CCellImporter::PictureResult made =
         importer().MakePictureFiles(path, FindSmallCopy(path), picturePath, thumbPath, iconSize(), &icon);
     if (made == CCellImporter::PictureOutputFailed) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     m_document->SetModifiedFlag(true);
     if (made == CCellImporter::PictureThumbnailFailed) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     m_document->AddCreatedFile(picturePath, 0);
@@ -370,19 +366,19 @@ int CQVX2View::ImportMovieCell(int row, const QString &folder, const QString &pa
     // Copying a file in under a movie name only because of its extension would give the
     // projector something it cannot play.
     if (!CCellImporter::LooksLikeMovie(path)) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     const QString number = MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder, QStringLiteral(".MPG"));
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return -1;
     }
     const QString movieName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".MPG");
     const QString moviePath = QDir(folder).filePath(movieName);
     m_document->SetModifiedFlag(true);
     if (CScenarioUtil::CopyFile(moviePath, path) != 0) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     m_document->AddCreatedFile(moviePath, 0);
@@ -644,7 +640,8 @@ bool CQVX2View::CollectReferencedFiles()
     const ReferencedFileSet::Result result = m_refs.Collect(m_document->m_header, ScenarioRows());
     if (result == ReferencedFileSet::Complete)
         return true;
-    AppServices::WarningBoxId(result == ReferencedFileSet::RvxUnreadable ? kRvxUnreadableId : kRvxBrokenId);
+    AppServices::WarningBoxId(result == ReferencedFileSet::RvxUnreadable ? MessageId::kCannotOpenRvx
+                                                                         : MessageId::kBrokenFile);
     return false;
 }
 
@@ -703,7 +700,7 @@ int CQVX2View::CheckCellFiles()
     setUpdatesEnabled(true);
     if (removed > 0) {
         AppServices::ResetDataLossCount();
-        AppServices::ReportDataLossOnce(kDataLossId);
+        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
         if (m_document)
             m_document->SetModifiedFlag(true);
         viewport()->update();
@@ -782,7 +779,7 @@ bool CQVX2View::PrintDocument(QPrinter *printer)
         ok = false;
     job.EndPrinting();
     if (!ok || printer->printerState() == QPrinter::Error) {
-        AppServices::WarningBoxId(kPrintFailedId);
+        AppServices::WarningBoxId(MessageId::kPrintFailed);
         return false;
     }
     return true;
