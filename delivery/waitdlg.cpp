@@ -14,7 +14,7 @@ CWaitDlg::CWaitDlg(QWidget *parent)
 {
     setWindowTitle(StringTable::text(MessageId::kCaption));
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("しばらくお待ちください。"), this);
+    auto *label = new QLabel(StringTable::text(MessageId::kPleaseWait), this);
     label->setObjectName(QStringLiteral("waitText"));
     layout->addWidget(label);
     layout->setContentsMargins(24, 16, 24, 16);

@@ -93,7 +93,20 @@
     X(kRecentFiles, 63319)                                                                           \
     X(kFolderListLabel, 63320)                                                                       \
     X(kCopyItem, 63321)                                                                              \
-    X(kThumbnailGroup, 63322)
+    X(kThumbnailGroup, 63322)                                                                        \
+    /* Delivery dialog texts */                                                                      \
+    X(kPreviewTitle, 63400)                                                                          \
+    X(kAutorunEditTitle, 63401)                                                                      \
+    X(kRepeatCheck, 63402)                                                                           \
+    X(kDriveLabel, 63403)                                                                            \
+    X(kScenarioListLabel, 63404)                                                                     \
+    X(kAutorunListLabel, 63405)                                                                      \
+    X(kPleaseWait, 63406)                                                                            \
+    X(kTransferProgressTitle, 63407)                                                                 \
+    X(kTransferStarting, 63408)                                                                      \
+    X(kTransferDestTitle, 63409)                                                                     \
+    X(kChooseDestinationLabel, 63410)                                                                \
+    X(kDeleteTitle, 63411)
 
 // Texts picked by position: the first id and how many follow it.
 #define QVX2_MESSAGE_ID_RANGES(X)                                                                    \
