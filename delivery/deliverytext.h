@@ -14,6 +14,11 @@ public:
     static QString format(int id, const QStringList &args = {});
     static QString fill(QString text, const QStringList &args);
     static QString driveNotReady(const QString &root);
+    // Why a file operation failed (errno), in the words of the interface: write protected,
+    // drive removed, disk full, or the error number.
+    static QString reason(int error);
+    // `text` with the reason on a line of its own.
+    static QString withReason(const QString &text, int error);
 
     // The delivery code's short names for its ids, which are kept in messageids.h.
     static constexpr int kReplaceQuestion = MessageId::kReplaceQuestion;
@@ -21,6 +26,7 @@ public:
     static constexpr int kEditAutorunQuestion = MessageId::kEditAutorunQuestion;
     static constexpr int kTransferFailed = MessageId::kTransferFailed;
     static constexpr int kTransferQuestion = MessageId::kTransferQuestion;
+    static constexpr int kCannotOpenFile = MessageId::kCannotOpenFile;
     static constexpr int kTooManyScenarios = MessageId::kTooManyScenarios;
     static constexpr int kDriveNotReady = MessageId::kDriveNotReady;
     static constexpr int kScenarioIncomplete = MessageId::kScenarioIncomplete;
@@ -32,4 +38,7 @@ public:
     static constexpr int kChooseDeleteFolder = MessageId::kChooseDeleteFolder;
     static constexpr int kNoShortName = MessageId::kNoShortName;
     static constexpr int kCannotDelete = MessageId::kCannotDelete;
+    static constexpr int kWriteProtected = MessageId::kWriteProtected;
+    static constexpr int kDriveRemoved = MessageId::kDriveRemoved;
+    static constexpr int kIoError = MessageId::kIoError;
 };

@@ -2,7 +2,7 @@
 
 #include "appservices.h"
 #include "deliverytext.h"
-#include "drivelist.h"
+#include "drivefield.h"
 #include "messageids.h"
 #include "scenariocompleteness.h"
 #include "stringtable.h"
@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CTransferDestDlg::CTransferDestDlg(QWidget *parent)
+CTransferDestDlg::CTransferDestDlg(QWidget *parent, const QList<DriveVolume> &drives)
     : QDialog(parent)
 {
     setWindowTitle(StringTable::text(MessageId::kTransferDestTitle));
@@ -22,15 +22,17 @@ CTransferDestDlg::CTransferDestDlg(QWidget *parent)
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
 
-    m_editDest = new QLineEdit(this);
+    m_editDest = new DriveField(drives, this);
     m_editDest->setObjectName(QStringLiteral("destination"));
-    m_editDest->setReadOnly(true);
     auto *browseButton = new QPushButton(StringTable::text(MessageId::kBrowseButton), this);
     auto *driveLabel = new QLabel(StringTable::text(MessageId::kDriveLabel), this);
     driveLabel->setBuddy(m_editDest);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_okButton = buttons->button(QDialogButtonBox::Ok);
     m_okButton->setEnabled(false);
+    connect(m_editDest, &QComboBox::editTextChanged, this,
+            [this](const QString &text) { m_okButton->setEnabled(!text.trimmed().isEmpty()); });
+    m_editDest->preselect();
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(StringTable::text(MessageId::kChooseDestinationLabel), this), 0, 0, 1, 3);
@@ -60,21 +62,25 @@ CTransferDestDlg::Result CTransferDestDlg::run()
 
 void CTransferDestDlg::browse()
 {
-    const QList<DriveVolume> drives = DriveList::volumes();
-    const QString start = !drives.isEmpty() && drives.first().removable ? drives.first().root : QString();
-    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDestination), start);
+    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDestination),
+                                        m_editDest->browseStart());
     if (folder.isEmpty())
         return;
     m_editDest->setText(folder);
-    m_okButton->setEnabled(!folder.isEmpty());
 }
 
 void CTransferDestDlg::accept()
 {
-    m_destination = m_editDest->text();
+    m_destination = m_editDest->text().trimmed();
     if (m_destination.isEmpty())
         return;
     if (!m_destination.endsWith(QLatin1Char('/')))
         m_destination += QLatin1Char('/');
+    DriveField::remember(m_destination);
     QDialog::accept();
+}
+
+QLineEdit *CTransferDestDlg::destinationEdit() const
+{
+    return m_editDest->lineEdit();
 }

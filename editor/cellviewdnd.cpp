@@ -10,6 +10,7 @@
 #include "scenarioutil.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -33,13 +34,19 @@ CCellViewDnd *CCellViewDnd::Attach(CQVX2View *view)
     return dnd;
 }
 
-CCellViewDnd::CCellViewDnd(CQVX2View *view) : QObject(view), m_view(view)
+CCellViewDnd::CCellViewDnd(CQVX2View *view) : QObject(view), m_view(view), m_viewport(view->viewport())
 {
     // Selected rows stay selected when pressed, so that a drag takes all of them.
     view->setDragEnabled(true);
     view->setDragDropMode(QAbstractItemView::DragDrop);
-    view->viewport()->setAcceptDrops(true);
-    view->viewport()->installEventFilter(this);
+    m_viewport->setAcceptDrops(true);
+    m_viewport->installEventFilter(this);
+}
+
+CCellViewDnd::~CCellViewDnd()
+{
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
 }
 
 CMainFrame *CCellViewDnd::mainFrame()
@@ -61,7 +68,7 @@ QPoint CCellViewDnd::toView(const QPoint &viewportPoint) const
 
 bool CCellViewDnd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || watched != m_view->viewport())
+    if (!m_viewport || watched != m_viewport || !m_view)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter: {
@@ -192,14 +199,14 @@ QList<int> CCellViewDnd::PasteDragCells(int row)
         if (!m_view->CanInsertCell())
             break;
         const CCellRecord &cell = frame->m_cellsDrag.at(i);
-        // Animation cells bring a whole sub-folder; they come across with the clipboard's
-        // paste, not as single media.
-        if (CQVX2View::IsAnimationCell(cell.m_strFile))
-            continue;
-        const QString path = CScenarioUtil::FindInFolder(sourceFolder, cell.m_strFile);
+        // An animation cell is named, not found: its files are copied under a new name.
+        const bool animation = CQVX2View::IsAnimationCell(cell.m_strFile);
+        const QString path = animation ? QDir(sourceFolder).filePath(cell.m_strFile)
+                                       : CScenarioUtil::FindInFolder(sourceFolder, cell.m_strFile);
         if (path.isEmpty())
             continue;
-        const int at = m_view->InsertFileAsCell(row, path, false);
+        const int at = animation ? m_view->ImportAnimationCell(row, DataFolder(), path)
+                                 : m_view->InsertFileAsCell(row, path, false);
         if (at == -1)
             continue;
         CCellRecord inserted;

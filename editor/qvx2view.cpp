@@ -1,14 +1,27 @@
 #include "qvx2view.h"
 
+#include "animationcellcopy.h"
+#include "animationcodes.h"
 #include "animationscenario.h"
 #include "appservices.h"
+#include "capturecalls.h"
+#include "cellpropertiesdlg.h"
+#include "celledits.h"
 #include "cellrowdelegate.h"
+#include "cellviewdnd.h"
 #include "childframe.h"
+#include "clock.h"
 #include "commandids.h"
+#include "mainframe.h"
+#include "menuresource.h"
+#include "qvx2app.h"
+#include "stringtable.h"
 #include "deliverycommands.h"
 #include "folderindex.h"
+#include "filebrowsdlg.h"
 #include "folderpurge.h"
 #include "kitbitmap.h"
+#include "presentationimport.h"
 #include "mediakind.h"
 #include "messageids.h"
 #include "previewplaylist.h"
@@ -25,8 +38,13 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -34,6 +52,17 @@
 
 namespace {
 
+constexpr int kCellMenuId = 135;
+constexpr int kSelectionMenuId = 368;
+constexpr int kMaxClipCells = 999;
+
+const QString kHidden = QStringLiteral("0");
+
+// The status-bar part of a prompt string ("prompt\ntooltip").
+QString promptOf(int id)
+{
+    return StringTable::text(id).section(u'\n', 0, 0);
+}
 
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
@@ -61,10 +90,19 @@ CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
     setMinimumHeight(20);
     connect(m_loader, &CThumbnailLoader::ThumbnailReady, this, &CQVX2View::applyThumbnail);
     connect(m_loader, &CThumbnailLoader::Finished, this, &CQVX2View::thumbnailsLoaded);
+    // Any change of a row's selection or text keeps the side view with the selection and
+    // ends the chance to undo an animation cell's edit.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CQVX2View::onItemChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &CQVX2View::onItemChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CQVX2View::onItemChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CQVX2View::onItemChanged);
 }
 
 CQVX2View::~CQVX2View()
 {
+    // The drag and drop helper filters the viewport's events: it goes while this is still
+    // a whole view, before the base classes tear the viewport down.
+    delete findChild<CCellViewDnd *>(QString(), Qt::FindDirectChildrenOnly);
     m_loader->disconnect(this);
     m_loader->Cancel();
 }
@@ -78,13 +116,37 @@ void CQVX2View::OnInitialUpdate()
     AppServices::ResetDataLossCount();
     if (!m_document || m_document->GetPathName().isEmpty())
         return;
-    if (m_document->m_bFromPresentation)
-        return; // filled by the conversion of the presentation
+    if (m_document->m_bFromPresentation) {
+        openFromPresentation();
+        return;
+    }
     SetThumbnailSize(m_document->m_header.m_nAspect);
     const int dropped = LoadCells();
     m_document->CheckBackgroundMusic();
     m_document->SetModifiedFlag(dropped != 0);
     BackupAnimationFiles(dataFolder());
+}
+
+void CQVX2View::openFromPresentation()
+{
+    const QString presentation = m_document->TakePresentationToConvert();
+    if (InsertPresentation(presentation, 0) < 0) {
+        // Nothing of the new scenario is kept: its folders and files go with its window.
+        m_document->DeleteCreatedFiles();
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *frame = qobject_cast<CChildFrame *>(w)) {
+                QTimer::singleShot(0, frame, [frame] { frame->closeDiscarded(); });
+                break;
+            }
+        }
+        return;
+    }
+    const CScenarioHeader &header = m_document->m_header;
+    const QString sitName = header.m_strName + QStringLiteral(".SIT");
+    m_document->SetTitle(sitName);
+    m_document->SetPathName(QDir(header.m_strScenarioFolder).filePath(sitName), false);
+    m_document->SetModifiedFlag(true);
+    TransferScenario();
 }
 
 void CQVX2View::SetThumbnailSize(int aspect)
@@ -310,13 +372,106 @@ int CQVX2View::InsertFileAsCell(int row, const QString &path, bool undoable)
     case CCellImporter::KindMovie:
         result = ImportMovieCell(row, folder, path);
         break;
+    case CCellImporter::KindPresentation:
+        result = InsertPresentation(path, row);
+        if (result == -1)
+            return -1;
+        if (undoable && result > 0)
+            m_document->m_nEditKind = 3;
+        TransferScenario();
+        return result;
     default:
-        // Animation cells and presentations come in through the presentation import.
         return -1;
     }
     if (undoable && result != -1)
         m_document->m_nEditKind = 3;
     return result;
+}
+
+int CQVX2View::ImportAnimationCell(int row, const QString &folder, const QString &path)
+{
+    Q_UNUSED(folder);
+    if (row < 0 || row > m_model->rowCount())
+        row = m_model->rowCount();
+    const int inserted = insertAnimationCopy(row, CScenarioUtil::GetFolder(path),
+                                             CScenarioUtil::GetField(QFileInfo(path).fileName(), u'=', 1));
+    if (inserted >= 0) {
+        m_document->m_nEditPos = inserted;
+        m_document->m_nEditCount = 1;
+    }
+    return inserted;
+}
+
+int CQVX2View::insertAnimationCopy(int row, const QString &sourceFolder, const QString &sourceName)
+{
+    CQVX2Doc *doc = m_document;
+    const QString name = CAnimationCellCopy::CopyCell(sourceFolder, sourceName, dataFolder(), importer(),
+                                                      [doc](const QString &made, int flags) {
+                                                          doc->AddCreatedFile(made, flags);
+                                                      });
+    if (name.isEmpty())
+        return -1;
+    m_document->SetModifiedFlag(true);
+    if (row < 0 || row > m_model->rowCount())
+        row = m_model->rowCount();
+    const int inserted = InsertAnimationRow(row, QStringLiteral("*ANIMATION=") + name, 1);
+    if (inserted >= 0)
+        scrollToRow(inserted);
+    return inserted;
+}
+
+int CQVX2View::InsertPresentation(const QString &path, int row)
+{
+    if (!m_document || !CQVX2App::CanConvertPresentation(path))
+        return -1;
+    const QString folder = CFileBrowsDlg::ConversionFolder();
+    const QString name = QStringLiteral("PPT_CONV");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        CCaptureCalls::DeleteFolderFiles(folder);
+    }
+    CScenarioHeader &header = m_document->m_header;
+    const int result = CCaptureCalls::instance().CaptureScenario(
+        name, folder, path, CScenarioUtil::ColorFromIndex(header.m_nBgColor), header.m_nJpegGrade,
+        &header.m_nAspect);
+    if (result != 0) {
+        // The capture's windows took the focus: give it back to this scenario.
+        window()->raise();
+        activateWindow();
+        Clock::instance()->wait(100);
+        if (QWidget *main = AppServices::mainWindow())
+            main->activateWindow();
+        return -1;
+    }
+    SetThumbnailSize(header.m_nAspect);
+    const int rows = ImportConvertedScenario(folder, name, row, path.endsWith(u'x', Qt::CaseInsensitive));
+    QDir().rmdir(folder); // only when nothing is left in it
+    BackupAnimationFiles(dataFolder());
+    return rows;
+}
+
+int CQVX2View::ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx)
+{
+    CQVX2Doc *doc = m_document;
+    CPresentationImport::Sink sink;
+    sink.rowCount = [this] { return m_model->rowCount(); };
+    sink.insertAnimationRow = [this](int at, const QString &text) { return InsertAnimationRow(at, text, 1); };
+    sink.insertPictureRow = [this](int at, const CCellRecord &record) { return InsertCellFromRecord(at, record); };
+    sink.addCreatedFile = [doc](const QString &path, int flags) { doc->AddCreatedFile(path, flags); };
+    CPresentationImport import(importer(), dataFolder(), sink);
+    int first = row;
+    ++m_nBatchDepth;
+    const int inserted = import.ImportConvertedScenario(folder, name, row, pptx, &first);
+    --m_nBatchDepth;
+    startThumbnails();
+    if (inserted > 0) {
+        m_document->m_nEditKind = 3;
+        m_document->m_nEditPos = first;
+        m_document->m_nEditCount = inserted;
+        RefreshLayout();
+        scrollToRow(first);
+    }
+    return inserted;
 }
 
 int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &path)
@@ -452,53 +607,19 @@ void CQVX2View::scrollToRow(int row)
 
 void CQVX2View::ReadCellRecord(CCellRecord &record, int row) const
 {
-    const CCellRecord fields = m_model->Fields(row);
-    if (!IsAnimationCell(fields.m_strFile)) {
-        record.m_strFile = fields.m_strFile;
-        record.m_strThumb = fields.m_strThumb;
-        record.m_strShown = fields.m_strShown;
-        record.m_strMode = fields.m_strMode;
-        record.m_strTime = fields.m_strTime;
-        record.SplitAnimation(fields.m_strCode);
-        record.JoinAnimation();
-        return;
-    }
-    const QString base = CScenarioUtil::GetField(fields.m_strFile, u'=', 1);
-    if (CScenarioUtil::IsPlainName(base)) {
-        const std::unique_ptr<CShapeRecord> shape = CAnimationScenario::ReadFirstShapeLine(
-            CAnimationScenario::RvxPathOf(QDir(dataFolder()).filePath(base)));
-        if (shape) {
-            record.m_strFile = fields.m_strFile;
-            record.m_strThumb = shape->GetThumbnailName();
-            record.m_strMode = shape->m_cell.m_strMode;
-            record.m_strTime = shape->m_cell.m_strTime;
-            record.SplitAnimation(shape->GetAnimationCode());
-            record.JoinAnimation();
-        }
-    }
-    record.m_strFile = fields.m_strFile;
-    record.m_strShown = fields.m_strShown;
+    if (m_document)
+        CCellEdits(*m_document).ReadCellRecord(record, row);
 }
 
 void CQVX2View::WriteCellRecord(CCellRecord &record, int row)
 {
-    CCellRecord fields = m_model->Fields(row);
-    fields.m_strFile = record.m_strFile;
-    fields.m_strThumb = record.m_strThumb;
-    fields.m_strShown = record.m_strShown.isEmpty() ? QStringLiteral("1") : record.m_strShown;
-    fields.m_strMode = record.m_strMode;
-    fields.m_strTime = record.m_strTime;
-    record.JoinAnimation();
-    fields.m_strCode = record.m_strCode;
-    m_model->SetFields(row, fields);
+    if (m_document)
+        CCellEdits(*m_document).WriteCellRecord(record, row);
 }
 
 int CQVX2View::DeleteRowAt(int row)
 {
-    m_model->FreeImageSlot(row);
-    m_model->RemoveRowAt(row);
-    const int count = m_model->rowCount();
-    return row < count - 1 ? qMax(row - 1, 0) : row;
+    return m_document ? CCellEdits(*m_document).DeleteRowAt(row) : row;
 }
 
 bool CQVX2View::GetRowItemState(CQVX2Doc::RowSnapshot &state, int row) const
@@ -528,18 +649,12 @@ void CQVX2View::SetAllRowsState(int state, int mask)
 
 void CQVX2View::SnapshotRowsForUndo()
 {
-    const int count = m_model->rowCount();
-    if (!m_document || count == 0)
+    if (!m_document)
         return;
-    m_document->m_rowSnapshot.resize(count);
-    m_document->m_cellsUndo.resize(count);
-    for (int i = 0; i < count; ++i) {
-        if (!GetRowItemState(m_document->m_rowSnapshot[i], i))
-            continue;
-        ReadCellRecord(m_document->m_cellsUndo[i], i);
-        m_document->m_cellsUndo[i].m_bChanged = 0;
-    }
-    m_document->m_nEditKind = 7;
+    QList<CQVX2Doc::RowSnapshot> states(m_model->rowCount());
+    for (int i = 0; i < states.size(); ++i)
+        GetRowItemState(states[i], i);
+    CCellEdits(*m_document).SnapshotRows(states);
 }
 
 void CQVX2View::RestoreRowSnapshot()
@@ -834,6 +949,506 @@ void CQVX2View::RefreshLayout()
     viewport()->update();
 }
 
+bool CQVX2View::TransferScenario()
+{
+    if (!m_document)
+        return false;
+    CViewTransferSource source(*this);
+    return DeliveryCommands::transfer(source, this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Cell clipboards
+
+CMainFrame *CQVX2View::mainFrame() const
+{
+    if (m_pMainFrame)
+        return m_pMainFrame;
+    CQVX2App *app = CQVX2App::instance();
+    return app ? app->mainFrame() : nullptr;
+}
+
+CQVX2View::ClipboardRef CQVX2View::clipboard(int which) const
+{
+    CMainFrame *frame = mainFrame();
+    if (!frame)
+        return {};
+    if (which == DragClipboard)
+        return {&frame->m_hdrDrag, &frame->m_cellsDrag, &frame->m_nDragCount};
+    return {&frame->m_hdrClip, &frame->m_cellsClip, &frame->m_nClipCount};
+}
+
+bool CQVX2View::cellFilesPresent(const CCellRecord &record) const
+{
+    const QString &name = record.m_strFile;
+    if (IsAnimationCell(name)) {
+        const QString base = CScenarioUtil::GetField(name, u'=', 1);
+        const QString rvx = CScenarioUtil::AddRvxExt(base);
+        return CScenarioUtil::IsPlainName(rvx) && isFile(mediaPath(rvx))
+               && isFile(mediaPath(rvx.chopped(4) + QStringLiteral(".JPS")));
+    }
+    if (!isFile(mediaPath(name)))
+        return false;
+    return ClassifyCellFile(name) == CCellImporter::KindMovie
+           || isFile(mediaPath(CCellImporter::SmallCopyName(name)));
+}
+
+int CQVX2View::CopySelectionToClipboard(int which)
+{
+    const ClipboardRef clip = clipboard(which);
+    if (!clip.header || !m_document)
+        return 0;
+    clip.header->m_strScenarioFolder = m_document->m_header.m_strScenarioFolder;
+    clip.header->m_strDataFolder = dataFolder();
+    if (int(clip.cells->size()) < kMaxClipCells)
+        clip.cells->resize(kMaxClipCells);
+    m_anCopiedRows.fill(-1, kMaxClipCells);
+    setUpdatesEnabled(false);
+    int n = 0;
+    int removed = 0; // rows removed on the way move the later selected rows up
+    for (const int selected : SelectedRows()) {
+        if (n >= kMaxClipCells) {
+            AppServices::WarningBoxId(MessageId::kTooManyToCopy);
+            break;
+        }
+        const int row = selected - removed;
+        CCellRecord &record = (*clip.cells)[n];
+        record = CCellRecord();
+        ReadCellRecord(record, row);
+        if (which == EditClipboard && !record.m_strFile.isEmpty() && !cellFilesPresent(record)) {
+            AppServices::ReportDataLossOnce(MessageId::kDataLoss);
+            DeleteRowAt(row);
+            ++removed;
+            m_document->SetModifiedFlag(true);
+            continue;
+        }
+        m_anCopiedRows[n++] = row;
+    }
+    *clip.count = n;
+    setUpdatesEnabled(true);
+    viewport()->update();
+    return n;
+}
+
+void CQVX2View::DeleteCopiedRows(bool record, int which)
+{
+    const ClipboardRef clip = clipboard(which);
+    const int n = clip.count ? qMin<int>(*clip.count, m_anCopiedRows.size()) : 0;
+    if (n <= 0 || !m_document)
+        return;
+    setUpdatesEnabled(false);
+    CCellEdits(*m_document).DeleteRows(m_anCopiedRows.mid(0, n), record);
+    setUpdatesEnabled(true);
+    scrollToRow(qMin(m_anCopiedRows.constFirst(), m_model->rowCount() - 1));
+    viewport()->update();
+}
+
+void CQVX2View::CutSelectedCells()
+{
+    ClearSideView();
+    if (CopySelectionToClipboard(EditClipboard) == 0)
+        return;
+    DeleteCopiedRows(true, EditClipboard);
+    CCellEdits(*m_document).RecordCut(*clipboard(EditClipboard).count);
+    viewport()->update();
+}
+
+void CQVX2View::ClearSelectedCells()
+{
+    if (!m_document)
+        return;
+    setUpdatesEnabled(false);
+    const int cleared = CCellEdits(*m_document).ClearRows(SelectedRows());
+    setUpdatesEnabled(true);
+    if (cleared == 0)
+        return;
+    scrollToRow(qMin(m_document->m_anSavedIndex.constFirst(), m_model->rowCount() - 1));
+    viewport()->update();
+    ShowCurrentSelection();
+}
+
+int CQVX2View::GetPastePosition() const
+{
+    const QList<int> rows = SelectedRows();
+    return rows.isEmpty() ? m_model->rowCount() : rows.constFirst();
+}
+
+int CQVX2View::pasteAnimationCell(int row, const QString &sourceFolder, const QString &text)
+{
+    if (!CanInsertCell())
+        return -1;
+    return insertAnimationCopy(row, sourceFolder, CScenarioUtil::GetField(text, u'=', 1));
+}
+
+void CQVX2View::PasteCells(int row, bool undoable, int which)
+{
+    const ClipboardRef clip = clipboard(which);
+    const int n = clip.count ? qMin<int>(*clip.count, clip.cells->size()) : 0;
+    if (n <= 0 || !m_document)
+        return;
+    if (m_model->rowCount() + n > CCellListModel::kMaxRows) {
+        AppServices::WarningBoxId(MessageId::kFullList);
+        return;
+    }
+    const QString sourceFolder = clip.header->m_strDataFolder;
+    // The records are taken now: a message box below may let another window change the
+    // clipboard.
+    const std::vector<CCellRecord> records(clip.cells->begin(), clip.cells->begin() + n);
+    if (row < 0 || row > m_model->rowCount())
+        row = m_model->rowCount();
+    const int first = row;
+    int inserted = 0;
+    bool reportedMissing = false;
+    setUpdatesEnabled(false);
+    for (CCellRecord record : records) {
+        if (!CanInsertCell()) {
+            AppServices::WarningBoxId(MessageId::kFullList);
+            break;
+        }
+        int at = -1;
+        if (IsAnimationCell(record.m_strFile)) {
+            at = pasteAnimationCell(row, sourceFolder, record.m_strFile);
+        } else {
+            // A source that has gone (its scenario closed and purged, its drive pulled) is
+            // reported once and leaves nothing behind.
+            const QString path = CScenarioUtil::FindInFolder(sourceFolder, record.m_strFile);
+            if (!isFile(path)) {
+                if (!reportedMissing)
+                    AppServices::WarningBoxId(MessageId::kPasteFailed);
+                reportedMissing = true;
+                continue;
+            }
+            at = InsertFileAsCell(row, path, undoable);
+        }
+        if (at < 0)
+            continue;
+        m_model->SetText(at, CCellListModel::ColShown, record.m_strShown);
+        if (!IsAnimationCell(record.m_strFile)) {
+            m_model->SetText(at, CCellListModel::ColMode, record.m_strMode);
+            m_model->SetText(at, CCellListModel::ColTime, record.m_strTime);
+            record.JoinAnimation();
+            m_model->SetText(at, CCellListModel::ColCode, record.m_strCode);
+        }
+        ++inserted;
+        row = at + 1;
+    }
+    setUpdatesEnabled(true);
+    viewport()->update();
+    // Nothing pasted leaves the previous edit's record as it was, so its Undo still works.
+    if (undoable)
+        CCellEdits(*m_document).RecordInsertion(first, inserted);
+    ShowCurrentSelection();
+}
+
+// ---------------------------------------------------------------------------------------
+// Show and hide, selection, side view
+
+void CQVX2View::ToggleCellShown(int row)
+{
+    if (!m_document || row < 0 || row >= m_model->rowCount())
+        return;
+    m_strContextShown = CCellEdits(*m_document).ToggleShown(row);
+    viewport()->update();
+}
+
+void CQVX2View::SetSelectionShown(int shown)
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty() || !m_document)
+        return;
+    SnapshotRowsForUndo();
+    CCellEdits(*m_document).SetShown(rows, shown != 0);
+    viewport()->update();
+}
+
+QString CQVX2View::GetShowHidePrompt() const
+{
+    return promptOf(m_strContextShown == kHidden ? MessageId::kShowPrompt : MessageId::kHidePrompt);
+}
+
+void CQVX2View::ShowCellInSideView(int row)
+{
+    m_nSideRow = row;
+    emit sideRowChanged(row);
+}
+
+void CQVX2View::ClearSideView()
+{
+    m_nSideRow = -1;
+    emit sideRowChanged(-1);
+}
+
+void CQVX2View::ShowCurrentSelection()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
+        ClearSideView();
+    else
+        ShowCellInSideView(rows.constFirst());
+}
+
+void CQVX2View::onItemChanged()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() == 1) {
+        if (rows.constFirst() != m_nSideRow)
+            ShowCellInSideView(rows.constFirst());
+    } else if (m_nSideRow != -1) {
+        ClearSideView();
+    }
+    if (m_document && m_document->m_nEditKind == CCellEdits::EditShapes)
+        m_document->m_nEditKind = CQVX2Doc::kNoEdit;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cell properties
+
+int CQVX2View::runDialog(CCellPropertiesDlg &dialog)
+{
+    return runCellDialog ? runCellDialog(dialog) : dialog.DoModal();
+}
+
+void CQVX2View::EditCellProperties()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
+        return;
+    if (rows.size() > 1) {
+        EditSeveralCellsProperties();
+        return;
+    }
+    // The row clicked last, unless the keys have since moved the selection elsewhere.
+    const int row = rows.contains(m_nContextRow) ? m_nContextRow : rows.constFirst();
+    if (IsAnimationCell(m_model->Text(row, CCellListModel::ColFile)))
+        EditAnimationCell(row);
+    else
+        EditSingleCellProperties(row);
+}
+
+void CQVX2View::EditSingleCellProperties(int row)
+{
+    if (!m_document || row < 0 || row >= m_model->rowCount())
+        return;
+    CCellPropertiesDlg dialog(this);
+    dialog.m_bMultiple = 0;
+    dialog.m_bSameTiming = 1;
+    dialog.m_bSameAnimation = 1;
+    ReadCellRecord(dialog.m_cell, row);
+    dialog.m_cell.JoinAnimation();
+    const CCellRecord before = dialog.m_cell;
+    if (runDialog(dialog) != QDialog::Accepted || row >= m_model->rowCount())
+        return;
+    CCellEdits(*m_document).ApplyCellProperties(row, dialog.m_cell, before);
+}
+
+void CQVX2View::EditSeveralCellsProperties()
+{
+    if (!m_document)
+        return;
+    const QList<int> rows = SelectedRows();
+    CCellRecord first;
+    bool haveFirst = false;
+    int sameTiming = 1;
+    int sameTransition = 1;
+    m_document->m_cellsProps.resize(qMax<int>(m_model->rowCount(), m_document->m_cellsProps.size()));
+    for (const int a : rows) {
+        CCellRecord &cell = m_document->m_cellsProps[a];
+        ReadCellRecord(cell, a);
+        const QString text = m_model->Text(a, CCellListModel::ColFile);
+        if (!CCellEdits::IsImageCell(text) && !IsAnimationCell(text))
+            continue;
+        cell.JoinAnimation();
+        if (!haveFirst) {
+            first.CopyFrom(cell);
+            haveFirst = true;
+            continue;
+        }
+        if (cell.m_strMode != first.m_strMode || cell.m_strTime != first.m_strTime)
+            sameTiming = 0;
+        if (cell.m_strCode != first.m_strCode)
+            sameTransition = 0;
+    }
+    CCellPropertiesDlg dialog(this);
+    dialog.m_bMultiple = 1;
+    dialog.m_bSameTiming = sameTiming;
+    dialog.m_bSameAnimation = sameTransition;
+    dialog.m_cell = first;
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    SnapshotRowsForUndo();
+    CCellEdits(*m_document).ApplyToSeveralCells(rows, dialog.m_cell, dialog.m_bTimingChanged != 0,
+                                                dialog.m_bAnimationChanged != 0);
+    viewport()->update();
+}
+
+void CQVX2View::EditAnimationCell(int row)
+{
+    if (!m_document || row < 0 || row >= m_model->rowCount())
+        return;
+    const QString base = CScenarioUtil::GetField(m_model->Text(row, CCellListModel::ColFile), u'=', 1);
+    if (!CScenarioUtil::IsPlainName(base))
+        return;
+    const QString basePath = QDir(dataFolder()).filePath(base);
+    const std::unique_ptr<CShapeRecord> slide =
+        CAnimationScenario::ReadFirstShapeLine(CAnimationScenario::RvxPathOf(basePath));
+    if (!slide)
+        return; // reported by the read
+    CCellPropertiesDlg dialog(this);
+    dialog.m_cell.m_strFile = m_model->Text(row, CCellListModel::ColFile);
+    dialog.m_cell.m_strMode = slide->m_cell.m_strMode;
+    dialog.m_cell.m_strTime = slide->m_cell.m_strTime;
+    dialog.m_cell.SplitAnimation(slide->GetAnimationCode());
+    dialog.m_cell.JoinAnimation();
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    CCellEdits(*m_document).ApplyToAnimationCell(row, dialog.m_cell);
+}
+
+// ---------------------------------------------------------------------------------------
+// Context menu, mouse and keys
+
+void CQVX2View::contextMenuEvent(QContextMenuEvent *event)
+{
+    OnContextMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos());
+    event->accept();
+}
+
+void CQVX2View::OnContextMenu(const QPoint &screenPoint)
+{
+    QPoint globalPos = screenPoint;
+    const bool keyboard = screenPoint == QPoint(-1, -1);
+    if (keyboard)
+        globalPos = mapToGlobal(QPoint(5, 5));
+    const QPoint viewPos = mapFromGlobal(globalPos);
+    const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    if (!keyboard && viewPos.y() < headerHeight)
+        return;
+    const QPoint viewportPos = viewport()->mapFromGlobal(globalPos);
+    const int rowAtPoint = viewportPos.y() >= 0 ? rowAt(viewportPos.y()) : -1;
+    if (SelectedRows().size() > 1) {
+        ClearSideView();
+        ShowSelectionMenu(globalPos, rowAtPoint);
+    } else {
+        ShowCellMenu(globalPos, rowAtPoint);
+    }
+}
+
+void CQVX2View::ShowSelectionMenu(const QPoint &globalPos, int rowAtPoint)
+{
+    m_nContextRow = rowAtPoint;
+    showContextMenu(kSelectionMenuId, globalPos);
+}
+
+void CQVX2View::ShowCellMenu(const QPoint &globalPos, int rowAtPoint)
+{
+    const QList<int> rows = SelectedRows();
+    m_nContextRow = rows.isEmpty() ? rowAtPoint : rows.constFirst();
+    m_nCurrentRow = m_nContextRow;
+    m_strContextShown = m_nContextRow < 0 ? QString() : m_model->Text(m_nContextRow, CCellListModel::ColShown);
+    showContextMenu(kCellMenuId, globalPos);
+}
+
+void CQVX2View::showContextMenu(int menuId, const QPoint &globalPos)
+{
+    QString error;
+    const QList<MenuResource::Entry> entries = MenuResource::loadMenu(
+        MenuResource::resolve(QStringLiteral("menus/menu%1.txt").arg(menuId)), &error);
+    // Every item is a command of this view, whichever window is active.
+    CommandTable table;
+    table.setRouter([this] { return QList<CommandTarget *>{this}; });
+    if (CMainFrame *frame = mainFrame())
+        connect(&table, &CommandTable::executed, frame, &CMainFrame::requestUpdate);
+    std::unique_ptr<QMenu> menu(MenuResource::buildContextMenu(entries, table, this));
+    if (!menu)
+        return;
+    m_nShownMenu = menuId;
+    if (popupMenu)
+        popupMenu(menu.get(), globalPos);
+    else
+        menu->exec(globalPos);
+}
+
+bool CQVX2View::IsOverColumns(int x) const
+{
+    return x + horizontalScrollBar()->value() <= kNumberWidth + 12 + kFileWidth + m_sizeThumb.width();
+}
+
+void CQVX2View::ClickBeyondColumns(Qt::KeyboardModifiers modifiers, int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = (modifiers & Qt::ShiftModifier) && !ctrl;
+    if (ctrl) {
+        selectionModel()->select(index, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    } else if (shift) {
+        const QList<int> rows = SelectedRows();
+        SelectRowRange(rows.isEmpty() ? row : rows.constFirst(), row);
+    }
+    // A plain click picks the row alone: no drag of rows starts here to keep a selection.
+    if (!ctrl && !shift) {
+        clearSelection();
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void CQVX2View::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos.y());
+    if (event->button() == Qt::RightButton) {
+        // Beyond the columns the list itself would not select the row under the pointer.
+        if (!IsOverColumns(pos.x())) {
+            if (row >= 0 && !selectionModel()->isRowSelected(row, QModelIndex())) {
+                clearSelection();
+                selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            return;
+        }
+        CListViewEx::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && !IsOverColumns(pos.x()) && row >= 0)
+        ClickBeyondColumns(event->modifiers(), row);
+    else
+        CListViewEx::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_bSuppressNextClick) {
+        // The click that ended a drag of rows leaves the current row as it was.
+        m_bSuppressNextClick = 0;
+        return;
+    }
+    m_nContextRow = m_nCurrentRow = row;
+    if (row >= 0)
+        ReadCellRecord(m_recClicked, row);
+}
+
+void CQVX2View::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_D:      // would jump to the next name starting with D: every media name does
+    case Qt::Key_Print:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        event->accept();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (m_model->rowCount() == 1) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    CListViewEx::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
 bool CQVX2View::onCommand(int id)
 {
     switch (id) {
@@ -844,6 +1459,35 @@ bool CQVX2View::onCommand(int id)
         return true; // offered once the save-as dialog exists
     case CommandId::ScenarioTransfer:
         TransferScenario();
+        return true;
+    case CommandId::EditCopy:
+        CopySelectionToClipboard(EditClipboard);
+        viewport()->update();
+        return true;
+    case CommandId::EditCut:
+        CutSelectedCells();
+        ShowCurrentSelection();
+        return true;
+    case CommandId::EditPaste:
+        PasteCells(GetPastePosition(), true, EditClipboard);
+        return true;
+    case CommandId::EditClear:
+        ClearSelectedCells();
+        return true;
+    case CommandId::EditSelectAll:
+        OnSelectAll();
+        return true;
+    case CommandId::ToggleShown:
+        ToggleShownAt(m_nContextRow);
+        return true;
+    case CommandId::ShowSelection:
+        SetSelectionShown(1);
+        return true;
+    case CommandId::HideSelection:
+        SetSelectionShown(0);
+        return true;
+    case CommandId::CellProperties:
+        EditCellProperties();
         return true;
     case CommandId::ScenarioPreview:
         OnScenarioPreview();
@@ -881,14 +1525,6 @@ void CQVX2View::PreviewScenario()
     player.exec();
 }
 
-bool CQVX2View::TransferScenario()
-{
-    if (!m_document)
-        return false;
-    CViewTransferSource source(*this);
-    return DeliveryCommands::transfer(source, this);
-}
-
 bool CQVX2View::onUpdateCommand(int id, CommandState &state)
 {
     switch (id) {
@@ -904,19 +1540,41 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
     case CommandId::FilePrintPreview:
         state.enabled = m_document != nullptr;
         return true;
+    case CommandId::EditCopy:
+    case CommandId::EditCut:
+    case CommandId::EditClear:
+        state.enabled = selectionModel()->hasSelection();
+        return true;
+    case CommandId::EditPaste: {
+        const ClipboardRef clip = clipboard(EditClipboard);
+        state.enabled = clip.count && *clip.count != 0;
+        return true;
+    }
+    case CommandId::EditSelectAll:
+        state.enabled = m_model->rowCount() > 0;
+        return true;
+    case CommandId::ToggleShown:
+        state.enabled = selectionModel()->hasSelection();
+        state.text = StringTable::text(state.enabled && m_strContextShown != kHidden ? MessageId::kHideText : MessageId::kShowText);
+        state.statusTip = GetShowHidePrompt();
+        return true;
+    case CommandId::ShowSelection:
+        state.enabled = GetSelectionShownState() != 2;
+        state.statusTip = promptOf(CommandId::ShowSelection);
+        return true;
+    case CommandId::HideSelection:
+        state.enabled = GetSelectionShownState() != 1;
+        state.statusTip = promptOf(CommandId::HideSelection);
+        return true;
+    case CommandId::CellProperties:
+        state.enabled = selectionModel()->hasSelection()
+                        && (CountSelectedPictureRows() > 0 || CountSelectedAnimationRows() > 0);
+        state.statusTip = promptOf(CommandId::CellProperties);
+        return true;
     case CommandId::ScenarioPreview:
         state.enabled = m_document != nullptr;
         return true;
     default:
         return false;
     }
-}
-
-void CQVX2View::mousePressEvent(QMouseEvent *event)
-{
-    CListViewEx::mousePressEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    m_nContextRow = m_nCurrentRow = index.isValid() ? index.row() : -1;
-    if (index.isValid())
-        ReadCellRecord(m_recClicked, index.row());
 }

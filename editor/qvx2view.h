@@ -14,10 +14,16 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+class CCellPropertiesDlg;
 class CCellRowDelegate;
 class CFolderIndex;
+class CMainFrame;
+class CScenarioHeader;
+class QMenu;
 class QPrinter;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
@@ -66,6 +72,16 @@ public:
     int InsertFileAsCell(int row, const QString &path, bool undoable);
     int ImportImageCell(int row, const QString &dataFolder, const QString &path);
     int ImportMovieCell(int row, const QString &dataFolder, const QString &path);
+    // An animation cell of another scenario (<its data folder>/*ANIMATION=SUBDnnnn) copied
+    // in under a SUBD number of this scenario; the row, or -1 after the reason.
+    int ImportAnimationCell(int row, const QString &dataFolder, const QString &path);
+    // Converts a presentation through the capture (in the conversion folder) and imports
+    // its slides at `row` (-1: at the end): the rows inserted, or -1 when it could not be
+    // converted (reported, or cancelled).
+    int InsertPresentation(const QString &path, int row);
+    // Imports the rows of the converted scenario <folder>/<name>.SIT at `row`, recorded as
+    // one insertion for Undo; the rows inserted.
+    int ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx);
     // A row for a cell read from a scenario file whose media are in the data folder; -1
     // when its medium is missing.
     int InsertCellFromRecord(int row, const CCellRecord &record);
@@ -150,21 +166,99 @@ public:
 
     void RefreshLayout();
 
+    // --- Cell clipboards --------------------------------------------------------------------
+    // Which of the main window's clipboards an operation uses.
+    enum Clipboard { EditClipboard = 0, DragClipboard = 1 };
+    // The window that owns the clipboards; by default the application's main window.
+    void SetMainFrame(CMainFrame *frame) { m_pMainFrame = frame; }
+    CMainFrame *mainFrame() const;
+    // Copies the selected rows (ascending) into a clipboard, replacing what it held; the
+    // number copied. A row whose files have gone from the data folder is removed instead.
+    int CopySelectionToClipboard(int which);
+    // Deletes the rows of the last copy, highest first, recording them for Undo when asked.
+    void DeleteCopiedRows(bool record, int which);
+    void CutSelectedCells();
+    // Deletes the selected rows, keeping them in the document for Undo; no file is touched.
+    void ClearSelectedCells();
+    // Where Paste inserts: before the first selected row, else at the end.
+    int GetPastePosition() const;
+    // Inserts the clipboard's cells at `row` as new cells with files of their own in this
+    // scenario's data folder. The clipboard keeps its cells.
+    void PasteCells(int row, bool undoable, int which);
+    QList<int> m_anCopiedRows;
+
+    // --- Show and hide, selection, side view ---------------------------------------------
+    void ToggleShownAt(int row) { ToggleCellShown(row); }
+    void ToggleCellShown(int row);
+    void SetSelectionShown(int shown);
+    void OnSelectAll() { SetAllRowsState(kStateSelected, kStateSelected); }
+    // The status-bar prompt of the show/hide command, by the context row's flag.
+    QString GetShowHidePrompt() const;
+    void ShowCellInSideView(int row);
+    void ClearSideView();
+    void ShowCurrentSelection();
+    void SetCurrentRow(int row) { m_nCurrentRow = row; }
+
+    // --- Cell properties ----------------------------------------------------------------
+    void EditCellProperties();
+    void EditSingleCellProperties(int row);
+    void EditSeveralCellsProperties();
+    // The advance mode, time and transition of an animation cell live in the first line of
+    // its animation scenario, which is edited in place (backed up first for Undo).
+    void EditAnimationCell(int row);
+    // Runs the dialog; replaceable so that tests answer it.
+    std::function<int(CCellPropertiesDlg &)> runCellDialog;
+
+    // --- Context menu -------------------------------------------------------------------
+    // Shows menu 368 (several rows selected) or 135 at a point on the screen; (-1, -1), the
+    // menu key, places it at the top left of the list.
+    void OnContextMenu(const QPoint &screenPoint);
+    // Shows a context menu; replaceable so that tests choose from it.
+    std::function<void(QMenu *, const QPoint &)> popupMenu;
+    int m_nShownMenu = 0; // id of the context menu shown last
+
+    bool IsOverColumns(int x) const;
+
     bool onCommand(int id) override;
     bool onUpdateCommand(int id, CommandState &state) override;
 
     int m_nContextRow = -1;
     int m_nCurrentRow = -1;
     int m_nSideRow = -1;
+    QString m_strContextShown;
+    int m_bSuppressNextClick = 0;
     CCellRecord m_recClicked;
 
 signals:
     void thumbnailsLoaded();
+    // The row the side view is to show, -1 for none.
+    void sideRowChanged(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    struct ClipboardRef
+    {
+        CScenarioHeader *header = nullptr;
+        std::vector<CCellRecord> *cells = nullptr;
+        int *count = nullptr;
+    };
+    ClipboardRef clipboard(int which) const;
+    bool cellFilesPresent(const CCellRecord &record) const;
+    int pasteAnimationCell(int row, const QString &sourceFolder, const QString &text);
+    // Copies the animation cell `sourceName` of `sourceFolder` in under a SUBD number of this
+    // scenario, registers what it made and inserts its row; the row, or -1 after the reason.
+    int insertAnimationCopy(int row, const QString &sourceFolder, const QString &sourceName);
+    void onItemChanged();
+    void ShowSelectionMenu(const QPoint &globalPos, int rowAtPoint);
+    void ShowCellMenu(const QPoint &globalPos, int rowAtPoint);
+    void showContextMenu(int menuId, const QPoint &globalPos);
+    void ClickBeyondColumns(Qt::KeyboardModifiers modifiers, int row);
+    int runDialog(CCellPropertiesDlg &dialog);
+
     CCellImporter importer() const;
     QString dataFolder() const;
     QSize iconSize() const;
@@ -174,6 +268,7 @@ private:
     void applyThumbnail(const ThumbnailResult &result);
     void startThumbnails();
     void scrollToRow(int row);
+    void openFromPresentation();
     QPrinter *currentPrinter();
 
     CQVX2Doc *m_document;
@@ -185,5 +280,6 @@ private:
     ReferencedFileSet m_refs;
     std::unique_ptr<CFolderIndex> m_pFolderIndex; // the data folder, listed once per batch
     QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
+    CMainFrame *m_pMainFrame = nullptr;
     std::unique_ptr<QPrinter> m_pOwnPrinter; // used when no application object shares its printer
 };

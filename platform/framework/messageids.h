@@ -30,6 +30,7 @@
     X(kCannotMakeFolder, 1004)                                                                       \
     X(kCannotCreateFile, 1006)                                                                       \
     X(kCannotOpenRvx, 1007)                                                                          \
+    X(kBrokenRvx, 1008)                                                                              \
     X(kBrokenFile, 1010)              /* not a scenario file, or broken (animation scenarios) */     \
     X(kCannotOpenFile, 1034)                                                                         \
     X(kFileTransferFailed, 1035)                                                                     \
@@ -48,6 +49,17 @@
     X(kWxgaQuestion, 1131)                                                                           \
     X(kPrintFailed, 61702)                                                                           \
     X(kHelpFailed, 61703)                                                                            \
+    X(kNotInteger, 61712)                                                                            \
+    X(kOutOfRange, 61714)             /* "%1 to %2" */                                               \
+    X(kShowPrompt, 1029)              /* the show and hide commands' prompts and texts */            \
+    X(kHidePrompt, 1030)                                                                             \
+    X(kShowText, 1058)                                                                               \
+    X(kHideText, 1059)                                                                               \
+    /* Presentations */                                                                              \
+    X(kPptFailed, 1005)                                                                              \
+    X(kImportFailed, 1060)                                                                           \
+    X(kPptxFailed, 1126)                                                                             \
+    X(kPptxRefused, 1127)                                                                            \
     /* Printing */                                                                                   \
     X(kPageText, 1038)                                                                               \
     X(kPrintFace, 1039)                                                                              \
@@ -70,6 +82,9 @@
     X(kChooseDeleteFolder, 61454)                                                                    \
     X(kNoShortName, 63200)                                                                           \
     X(kCannotDelete, 63201)                                                                          \
+    X(kWriteProtected, 63210)                                                                        \
+    X(kDriveRemoved, 63211)                                                                          \
+    X(kIoError, 63212)                                                                               \
     /* Dialog texts */                                                                               \
     X(kPropertiesTitle, 63300)                                                                       \
     X(kScenarioNameLabel, 63301)                                                                     \
@@ -94,6 +109,16 @@
     X(kFolderListLabel, 63320)                                                                       \
     X(kCopyItem, 63321)                                                                              \
     X(kThumbnailGroup, 63322)                                                                        \
+    X(kCellInfoGroup, 63323)                                                                         \
+    X(kReferencedFileLabel, 63324)                                                                   \
+    X(kTimingGroup, 63325)                                                                           \
+    X(kManualRadio, 63326)                                                                           \
+    X(kAutoRadio, 63327)                                                                             \
+    X(kSecondsLabel, 63328)                                                                          \
+    X(kAnimationGroup, 63329)                                                                        \
+    X(kEffectLabel, 63330)                                                                           \
+    X(kDirectionLabel, 63331)                                                                        \
+    X(kCancelButton, 63332)                                                                          \
     /* Delivery dialog texts */                                                                      \
     X(kPreviewTitle, 63400)                                                                          \
     X(kAutorunEditTitle, 63401)                                                                      \

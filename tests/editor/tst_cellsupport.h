@@ -62,6 +62,18 @@ inline void writePictureCell(const QString &dataFolder, const QString &name, con
         writePicture(QDir(dataFolder).filePath(name.left(name.size() - 1) + u'S'), QSize(160, 120), color, "JPG");
 }
 
+// The data rows of a scenario file as written.
+inline QStringList sitRows(const QString &sitPath)
+{
+    QFile file(sitPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
+    const qsizetype start = lines.indexOf(QStringLiteral("[Data]"));
+    const qsizetype end = lines.indexOf(QStringLiteral("[/Data]"));
+    return start < 0 || end < start ? QStringList() : lines.mid(start + 1, end - start - 1);
+}
+
 // Names of the entries of a folder, sorted.
 inline QStringList entries(const QString &folder)
 {
