@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "clock.h"
+#include "messageids.h"
 #include "scenarioutil.h"
 #include "sizes.h"
 #include "stringtable.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kPptxRefusedId = 1127;
-constexpr int kWxgaQuestionId = 1131;
 
 // The wait cursor for the whole of one call, put back however the call ends.
 class WaitCursor
@@ -181,7 +180,7 @@ int CCaptureCalls::CaptureScenario(const QString &name, const QString &folder, c
     if (!library.capture)
         return 1; // a build without the libraries converts nothing
     const int result = library.capture(folder, name, presentation, bgColor, jpegGrade,
-                                       StringTable::text(kWxgaQuestionId), aspect, g_sizeOutput,
+                                       StringTable::text(MessageId::kWxgaQuestion), aspect, g_sizeOutput,
                                        g_sizeThumbImage);
     return TranslateCancel(result, 1) == 0 ? 0 : 1;
 }
@@ -192,7 +191,7 @@ bool CCaptureCalls::CanConvertPresentation(const QString &path)
         return true;
     if (GetPowerPointVersion() >= kPptxVersion)
         return true;
-    AppServices::WarningBoxId(kPptxRefusedId);
+    AppServices::WarningBoxId(MessageId::kPptxRefused);
     return false;
 }
 

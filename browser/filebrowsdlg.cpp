@@ -10,6 +10,7 @@
 #include "filelistmodel.h"
 #include "foldertreectrl.h"
 #include "mediafiletypes.h"
+#include "messageids.h"
 #include "presentationcapture.h"
 #include "previewpane.h"
 #include "scenarioutil.h"
@@ -66,7 +67,7 @@ CFileBrowsDlg::Layout CFileBrowsDlg::ComputeLayout(int cx, int cy, int comboHeig
 CFileBrowsDlg::CFileBrowsDlg(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("fileBrowser130"));
-    setWindowTitle(StringTable::text(1063));
+    setWindowTitle(StringTable::text(MessageId::kFileBrowserTitle));
     setMinimumSize(200, 400);
     m_iconCache = std::make_unique<CFileIconCache>();
 }
@@ -111,7 +112,8 @@ void CFileBrowsDlg::InitControls()
     if (m_bControlsReady)
         return;
     m_wndFilter = new QComboBox(this);
-    for (int id = 1105; id <= 1109; ++id)
+    const int lastFilter = MessageId::kFirstFileFilter + MessageId::kFirstFileFilterCount - 1;
+    for (int id = MessageId::kFirstFileFilter; id <= lastFilter; ++id)
         m_wndFilter->addItem(StringTable::text(id));
     m_wndFilter->setCurrentIndex(0);
     connect(m_wndFilter, &QComboBox::activated, this, &CFileBrowsDlg::OnFilterChanged);
@@ -125,7 +127,7 @@ void CFileBrowsDlg::InitControls()
     m_wndSplitter->installEventFilter(this);
     m_splitLine = new QRubberBand(QRubberBand::Line, this);
 
-    m_wndLabel = new QLabel(QStringLiteral("フォルダ一覧"), this);
+    m_wndLabel = new QLabel(StringTable::text(MessageId::kFolderListLabel), this);
 
     m_model = new CFileListModel(m_iconCache.get(), this);
     m_model->iconFetchHook = [this](bool begin) { m_nIconDepth += begin ? 1 : -1; };
@@ -285,7 +287,7 @@ int CFileBrowsDlg::EnumFolderItems(const QString &folder, bool volume)
     if (m_model->Fill(folder, m_nTypeFilter))
         return 0;
     // A volume names itself where the message has its drive letter.
-    const int id = volume ? 1053 : 1054;
+    const int id = volume ? MessageId::kDriveNotReady : MessageId::kFolderInfoFailed;
     QString text = StringTable::text(id);
     if (volume)
         text.replace(QStringLiteral("%c:\\"), folder);
@@ -522,7 +524,7 @@ void CFileBrowsDlg::OnListDoubleClick(int row)
         if (target->CanInsertCell())
             target->InsertFileAsCell(-1, path, true);
         else
-            AppServices::WarningBoxId(1019);
+            AppServices::WarningBoxId(MessageId::kFullList);
     }
     m_bInserting = false;
 }
@@ -587,7 +589,7 @@ void CFileBrowsDlg::OnListContextMenu(const QPoint &globalPos, int row)
     if (!isFileRow(row))
         return;
     QMenu menu(m_wndList);
-    QAction *copy = menu.addAction(QStringLiteral("コピー"));
+    QAction *copy = menu.addAction(StringTable::text(MessageId::kCopyItem));
     connect(copy, &QAction::triggered, this, &CFileBrowsDlg::OnListCopy);
     menu.exec(globalPos);
 }
@@ -627,7 +629,7 @@ void CFileBrowsDlg::OnListCopy()
     if (editClipboardSink)
         editClipboardSink(header, records);
     if (tooMany)
-        AppServices::WarningBoxId(1055);
+        AppServices::WarningBoxId(MessageId::kTooManyToCopy);
 }
 
 void CFileBrowsDlg::OnFilterChanged(int index)

@@ -2,6 +2,7 @@
 
 #include "fileiconcache.h"
 #include "mediafiletypes.h"
+#include "messageids.h"
 #include "scenarioutil.h"
 #include "stringtable.h"
 
@@ -96,7 +97,7 @@ QVariant CFileListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return StringTable::text(1025 + section);
+        return StringTable::text(MessageId::kFirstFileListHeading + section);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue((section == ColSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return {};

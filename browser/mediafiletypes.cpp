@@ -1,6 +1,7 @@
 #include "mediafiletypes.h"
 
 #include "mediakind.h"
+#include "messageids.h"
 #include "stringtable.h"
 
 const QString &CMediaFileTypes::Extensions()
@@ -53,7 +54,7 @@ int CMediaFileTypes::GetFileType(const QString &path)
 QString CMediaFileTypes::GetTypeText(const QString &path)
 {
     const int type = GetFileType(path);
-    return type == Unsupported ? QString() : StringTable::text(1020 + type);
+    return type == Unsupported ? QString() : StringTable::text(MessageId::kFirstFileType + type);
 }
 
 bool CMediaFileTypes::PassesFilter(const QString &path, int filter)

@@ -1,13 +1,15 @@
 #include "previewpane.h"
 
+#include "messageids.h"
 #include "scenarioutil.h"
+#include "stringtable.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 CPreviewPane::CPreviewPane(QWidget *parent) : QGroupBox(parent)
 {
-    setTitle(QStringLiteral("サムネイル"));
+    setTitle(StringTable::text(MessageId::kThumbnailGroup));
 }
 
 QSize CPreviewPane::FittedSize(const QSize &fileSize)

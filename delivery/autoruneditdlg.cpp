@@ -4,6 +4,8 @@
 #include "autorunfile.h"
 #include "backgroundcall.h"
 #include "deliverytext.h"
+#include "messageids.h"
+#include "stringtable.h"
 #include "waitdlg.h"
 
 #include <QApplication>
@@ -54,7 +56,7 @@ CAutorunEditDlg::CAutorunEditDlg(QWidget *parent, const QList<DriveVolume> &driv
     : QDialog(parent)
     , m_drives(drives)
 {
-    setWindowTitle(QStringLiteral("オートラン編集"));
+    setWindowTitle(StringTable::text(MessageId::kAutorunEditTitle));
     saveList = [](const AutorunList &list) {
         int error = 0;
         return list.save(&error) ? 0 : (error != 0 ? error : EIO);
@@ -65,7 +67,7 @@ CAutorunEditDlg::CAutorunEditDlg(QWidget *parent, const QList<DriveVolume> &driv
     const QFileIconProvider icons;
     for (const DriveVolume &drive : m_drives)
         m_comboDrive->addItem(icons.icon(QFileIconProvider::Drive), drive.displayName, drive.root);
-    m_checkRepeat = new QCheckBox(QStringLiteral("繰り返し実行(&R)"), this);
+    m_checkRepeat = new QCheckBox(StringTable::text(MessageId::kRepeatCheck), this);
     m_listScenarios = new QListWidget(this);
     m_listScenarios->setObjectName(QStringLiteral("scenarios"));
     m_listScenarios->setSortingEnabled(true);
@@ -75,11 +77,11 @@ CAutorunEditDlg::CAutorunEditDlg(QWidget *parent, const QList<DriveVolume> &driv
     m_buttonRemove = new QPushButton(QStringLiteral("<<"), this);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
-    auto *driveLabel = new QLabel(QStringLiteral("ドライブ(&D):"), this);
+    auto *driveLabel = new QLabel(StringTable::text(MessageId::kDriveLabel), this);
     driveLabel->setBuddy(m_comboDrive);
-    auto *scenarioLabel = new QLabel(QStringLiteral("シナリオファイルリスト(&F):"), this);
+    auto *scenarioLabel = new QLabel(StringTable::text(MessageId::kScenarioListLabel), this);
     scenarioLabel->setBuddy(m_listScenarios);
-    auto *autorunLabel = new QLabel(QStringLiteral("オートランシナリオファイルリスト(&A):"), this);
+    auto *autorunLabel = new QLabel(StringTable::text(MessageId::kAutorunListLabel), this);
     autorunLabel->setBuddy(m_listAutorun);
 
     // The two lists take the width; the arrow buttons keep a column of their own between

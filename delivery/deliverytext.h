@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messageids.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,24 +20,25 @@ public:
     // `text` with the reason on a line of its own.
     static QString withReason(const QString &text, int error);
 
-    static constexpr int kReplaceQuestion = 1000;
-    static constexpr int kDeleteQuestion = 1001;
-    static constexpr int kEditAutorunQuestion = 1015;
-    static constexpr int kTransferFailed = 1016;
-    static constexpr int kTransferQuestion = 1018;
-    static constexpr int kCannotOpenFile = 1034;
-    static constexpr int kTooManyScenarios = 1044;
-    static constexpr int kDriveNotReady = 1053;
-    static constexpr int kScenarioIncomplete = 1069;
-    static constexpr int kAlreadyListed = 61447;
-    static constexpr int kDiskFull = 61448;
-    static constexpr int kCannotCopy = 61449;
-    static constexpr int kPathTooDeep = 61452;
-    static constexpr int kChooseDestination = 61453;
-    static constexpr int kChooseDeleteFolder = 61454;
-    static constexpr int kNoShortName = 63200;
-    static constexpr int kCannotDelete = 63201;
-    static constexpr int kWriteProtected = 63210;
-    static constexpr int kDriveRemoved = 63211;
-    static constexpr int kIoError = 63212;
+    // The delivery code's short names for its ids, which are kept in messageids.h.
+    static constexpr int kReplaceQuestion = MessageId::kReplaceQuestion;
+    static constexpr int kDeleteQuestion = MessageId::kDeleteQuestion;
+    static constexpr int kEditAutorunQuestion = MessageId::kEditAutorunQuestion;
+    static constexpr int kTransferFailed = MessageId::kTransferFailed;
+    static constexpr int kTransferQuestion = MessageId::kTransferQuestion;
+    static constexpr int kCannotOpenFile = MessageId::kCannotOpenFile;
+    static constexpr int kTooManyScenarios = MessageId::kTooManyScenarios;
+    static constexpr int kDriveNotReady = MessageId::kDriveNotReady;
+    static constexpr int kScenarioIncomplete = MessageId::kScenarioIncomplete;
+    static constexpr int kAlreadyListed = MessageId::kAlreadyListed;
+    static constexpr int kDiskFull = MessageId::kDiskFull;
+    static constexpr int kCannotCopy = MessageId::kCannotCopy;
+    static constexpr int kPathTooDeep = MessageId::kPathTooDeep;
+    static constexpr int kChooseDestination = MessageId::kChooseDestination;
+    static constexpr int kChooseDeleteFolder = MessageId::kChooseDeleteFolder;
+    static constexpr int kNoShortName = MessageId::kNoShortName;
+    static constexpr int kCannotDelete = MessageId::kCannotDelete;
+    static constexpr int kWriteProtected = MessageId::kWriteProtected;
+    static constexpr int kDriveRemoved = MessageId::kDriveRemoved;
+    static constexpr int kIoError = MessageId::kIoError;
 };

@@ -4,6 +4,7 @@
 #include "animationscenario.h"
 #include "appservices.h"
 #include "cellrecord.h"
+#include "messageids.h"
 #include "palette.h"
 #include "scenarioheader.h"
 #include "scenarioutil.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kCannotOpenRvxId = 1007; // "RVXファイルを開けませんでした"
 
 const QLatin1String kAuto("AUTO");
 
@@ -59,7 +59,7 @@ bool appendAnimation(const QString &dataFolder, const CCellRecord &cell,
     const QString name = CScenarioUtil::AsciiUpper(CScenarioUtil::GetField(cell.m_strFile, u'=', 1));
     CAnimationScenario animation;
     if (!animation.SetBase(dataFolder, name)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return false;
     }
     QStringList lines;

@@ -4,6 +4,7 @@
 #include "backgroundcall.h"
 #include "deliverytext.h"
 #include "drivefield.h"
+#include "messageids.h"
 #include "scenariodeleter.h"
 #include "stringtable.h"
 
@@ -25,7 +26,7 @@ constexpr int kMaxSelected = 1000;
 CScenarioDeleteDlg::CScenarioDeleteDlg(QWidget *parent, const QList<DriveVolume> &drives)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("シナリオ削除"));
+    setWindowTitle(StringTable::text(MessageId::kDeleteTitle));
     chooseFolder = [](QWidget *owner, const QString &title, const QString &start) {
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
@@ -33,14 +34,14 @@ CScenarioDeleteDlg::CScenarioDeleteDlg(QWidget *parent, const QList<DriveVolume>
 
     m_editFolder = new DriveField(drives, this);
     m_editFolder->setObjectName(QStringLiteral("folder"));
-    auto *browseButton = new QPushButton(QStringLiteral("参照(&B)..."), this);
+    auto *browseButton = new QPushButton(StringTable::text(MessageId::kBrowseButton), this);
     m_listScenarios = new QListWidget(this);
     m_listScenarios->setObjectName(QStringLiteral("scenarios"));
     m_listScenarios->setSortingEnabled(true);
     m_listScenarios->setSelectionMode(QAbstractItemView::MultiSelection);
-    auto *folderLabel = new QLabel(QStringLiteral("ドライブ(&D):"), this);
+    auto *folderLabel = new QLabel(StringTable::text(MessageId::kDriveLabel), this);
     folderLabel->setBuddy(m_editFolder);
-    auto *listLabel = new QLabel(QStringLiteral("シナリオファイルリスト(&F):"), this);
+    auto *listLabel = new QLabel(StringTable::text(MessageId::kScenarioListLabel), this);
     listLabel->setBuddy(m_listScenarios);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 

@@ -2,12 +2,14 @@
 
 #include "clock.h"
 #include "effectpainter.h"
+#include "messageids.h"
 #include "previewcomposer.h"
 #include "previewmovie.h"
 #include "previewmusic.h"
 #include "previewrandom.h"
 #include "scenarioutil.h"
 #include "sizes.h"
+#include "stringtable.h"
 #include "transitioneffects.h"
 
 #include <QCloseEvent>
@@ -161,7 +163,7 @@ CScenarioPreviewDlg::CScenarioPreviewDlg(const PreviewPlayList &list, QWidget *p
       m_nGreen(list.green), m_nBlue(list.blue), m_nAspect(list.aspect == 1 ? 1 : 0),
       m_szMusic(list.music)
 {
-    setWindowTitle(QStringLiteral("シナリオプレビュー"));
+    setWindowTitle(StringTable::text(MessageId::kPreviewTitle));
     setObjectName(QStringLiteral("ScenarioPreviewDlg"));
 
     m_sizePicture = AspectSize(g_sizePreview, m_nAspect);

@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "deliverytext.h"
 #include "drivefield.h"
+#include "messageids.h"
 #include "scenariocompleteness.h"
 #include "stringtable.h"
 
@@ -16,15 +17,15 @@
 CTransferDestDlg::CTransferDestDlg(QWidget *parent, const QList<DriveVolume> &drives)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("シナリオ転送"));
+    setWindowTitle(StringTable::text(MessageId::kTransferDestTitle));
     chooseFolder = [](QWidget *owner, const QString &title, const QString &start) {
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
 
     m_editDest = new DriveField(drives, this);
     m_editDest->setObjectName(QStringLiteral("destination"));
-    auto *browseButton = new QPushButton(QStringLiteral("参照(&B)..."), this);
-    auto *driveLabel = new QLabel(QStringLiteral("ドライブ(&D):"), this);
+    auto *browseButton = new QPushButton(StringTable::text(MessageId::kBrowseButton), this);
+    auto *driveLabel = new QLabel(StringTable::text(MessageId::kDriveLabel), this);
     driveLabel->setBuddy(m_editDest);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_okButton = buttons->button(QDialogButtonBox::Ok);
@@ -34,7 +35,7 @@ CTransferDestDlg::CTransferDestDlg(QWidget *parent, const QList<DriveVolume> &dr
     m_editDest->preselect();
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("転送先を選択してください。"), this), 0, 0, 1, 3);
+    grid->addWidget(new QLabel(StringTable::text(MessageId::kChooseDestinationLabel), this), 0, 0, 1, 3);
     grid->addWidget(driveLabel, 1, 0);
     grid->addWidget(m_editDest, 1, 1);
     grid->addWidget(browseButton, 1, 2);

@@ -1,5 +1,7 @@
 #include "transferprogressdlg.h"
 
+#include "messageids.h"
+#include "stringtable.h"
 #include "transferengine.h"
 
 #include <QDialogButtonBox>
@@ -26,7 +28,7 @@ CTransferProgressDlg::CTransferProgressDlg(TransferEngine &engine, QWidget *pare
     : QDialog(parent)
     , m_engine(engine)
 {
-    setWindowTitle(QStringLiteral("転送"));
+    setWindowTitle(StringTable::text(MessageId::kTransferProgressTitle));
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
@@ -35,7 +37,7 @@ CTransferProgressDlg::CTransferProgressDlg(TransferEngine &engine, QWidget *pare
     m_percent->setAlignment(Qt::AlignCenter);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("転送を開始しています。"), this));
+    layout->addWidget(new QLabel(StringTable::text(MessageId::kTransferStarting), this));
     layout->addWidget(m_progress);
     layout->addWidget(m_percent);
     layout->addWidget(buttons);

@@ -1,5 +1,6 @@
 #include "waitdlg.h"
 
+#include "messageids.h"
 #include "stringtable.h"
 
 #include <QCloseEvent>
@@ -11,9 +12,9 @@
 CWaitDlg::CWaitDlg(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setWindowTitle(StringTable::text(1031));
+    setWindowTitle(StringTable::text(MessageId::kCaption));
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("しばらくお待ちください。"), this);
+    auto *label = new QLabel(StringTable::text(MessageId::kPleaseWait), this);
     label->setObjectName(QStringLiteral("waitText"));
     layout->addWidget(label);
     layout->setContentsMargins(24, 16, 24, 16);

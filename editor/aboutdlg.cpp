@@ -1,6 +1,8 @@
 #include "aboutdlg.h"
 
 #include "menuresource.h"
+#include "messageids.h"
+#include "stringtable.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,7 +12,7 @@
 CAboutDlg::CAboutDlg(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(StringTable::text(MessageId::kAboutTitle));
     auto *icon = new QLabel(this);
     icon->setPixmap(QPixmap(MenuResource::resolve(QStringLiteral("images/qvx2.png"))));
     auto *text = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "cellimporter.h"
 #include "createdfile.h"
+#include "messageids.h"
 #include "presentationimport.h"
 #include "scenarioheader.h"
 #include "scenarioutil.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kPasteFailedId = 1070;
 
 } // namespace
 
@@ -34,7 +34,7 @@ QString CAnimationCellCopy::CopyCell(const QString &sourceDataFolder, const QStr
     // The source scenario may have been closed and purged, or its drive pulled, since the
     // cells were copied: check everything before anything is made here.
     if (!QFileInfo(rvxSource).isFile() || !QFileInfo(folderSource).isDir()) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return QString();
     }
 
@@ -44,7 +44,7 @@ QString CAnimationCellCopy::CopyCell(const QString &sourceDataFolder, const QStr
     const QString number = CScenarioUtil::NextFreeNumber(
         prefix, targetDataFolder, {QStringLiteral(".RVX"), QStringLiteral(".JPS"), QString()});
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return QString();
     }
     const QString name = prefix + number;
@@ -67,7 +67,7 @@ QString CAnimationCellCopy::CopyCell(const QString &sourceDataFolder, const QStr
         QFile::remove(rvxTarget);
         if (QFileInfo(folderTarget).isDir())
             AppServices::DeleteFolderTree(folderTarget);
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return QString();
     }
     if (created) {

@@ -5,13 +5,13 @@
 #include "celldragsource.h"
 #include "dragitems.h"
 #include "mediafiletypes.h"
+#include "messageids.h"
 
 #include <QMimeData>
 #include <QPoint>
 
 namespace {
 
-constexpr int kFullListId = 1019;
 
 bool isFileManagerDrop(const QMimeData *data)
 {
@@ -76,7 +76,7 @@ Qt::DropAction CCellDropTarget::Drop(CellDndHost &host, const QMimeData *data, c
 {
     host.ActivateForDrop();
     if (host.RowCount() >= kMaxRows) {
-        AppServices::WarningBoxId(kFullListId);
+        AppServices::WarningBoxId(MessageId::kFullList);
         return Qt::IgnoreAction;
     }
     if (!data || isFileManagerDrop(data))
@@ -153,7 +153,7 @@ Qt::DropAction CCellDropTarget::DropBrowserFiles(CellDndHost &host, int target)
     bool presentation = false;
     for (QString path = host.FirstBrowserPath(); !path.isEmpty(); path = host.NextBrowserPath()) {
         if (host.RowCount() >= kMaxRows) {
-            AppServices::WarningBoxId(kFullListId);
+            AppServices::WarningBoxId(MessageId::kFullList);
             break;
         }
         if (CMediaFileTypes::GetExtensionIndex(path) == CMediaFileTypes::kPptIndex) {

@@ -4,6 +4,7 @@
 #include "folderindex.h"
 #include "listviewex.h"
 #include "mediakind.h"
+#include "messageids.h"
 #include "scenarioutil.h"
 #include "stringtable.h"
 
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr int kPageTextId = 1038;
-constexpr int kPrintFaceId = 1039;
-constexpr int kFirstHeadingId = 1040;
 constexpr int kHeaderChars = 20;
 constexpr qreal kFontPoints = 8.0;
 constexpr qreal kSmallFontPoints = 4.8;
@@ -37,7 +35,7 @@ CCellListPrinter::CCellListPrinter(CellPrintSource source)
     : m_source(std::move(source))
 {
     while (m_source.headings.size() < 3)
-        m_source.headings << StringTable::text(kFirstHeadingId + m_source.headings.size());
+        m_source.headings << StringTable::text(MessageId::kFirstCellHeading + m_source.headings.size());
 }
 
 CCellListPrinter::~CCellListPrinter() = default;
@@ -81,7 +79,7 @@ int CCellListPrinter::BeginPrinting(QPaintDevice *device)
         m_layout.nPrintWidth = (deviceWidth / 10) * 8;
         points = kSmallFontPoints;
     }
-    QFont font(StringTable::text(kPrintFaceId));
+    QFont font(StringTable::text(MessageId::kPrintFace));
     font.setPointSizeF(points);
     m_fontPrint = QFont(font, device);
 
@@ -126,7 +124,7 @@ void CCellListPrinter::PrintPage(QPainter &painter, int page)
 
 QString CCellListPrinter::PageHeaderText(const QString &title, int page)
 {
-    QString pageText = StringTable::text(kPageTextId);
+    QString pageText = StringTable::text(MessageId::kPageText);
     pageText.replace(QLatin1String("%d"), QString::number(page));
     const qsizetype blanks = qMax<qsizetype>(0, kHeaderChars - title.size() - pageText.size());
     return title + QString(blanks, u' ') + pageText;

@@ -2,6 +2,7 @@
 
 #include "animationcodes.h"
 #include "appservices.h"
+#include "messageids.h"
 #include "stringtable.h"
 
 #include <QComboBox>
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kNotIntegerId = 61712;
-constexpr int kOutOfRangeId = 61714;
 
 const QString kManual = QStringLiteral("MANU");
 const QString kAuto = QStringLiteral("AUTO");
@@ -30,7 +29,7 @@ const QString kAuto = QStringLiteral("AUTO");
 CCellPropertiesDlg::CCellPropertiesDlg(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("プロパティ"));
+    setWindowTitle(StringTable::text(MessageId::kPropertiesTitle));
     buildControls();
 }
 
@@ -38,38 +37,38 @@ void CCellPropertiesDlg::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
 
-    auto *cellGroup = new QGroupBox(QStringLiteral("セル情報"), this);
+    auto *cellGroup = new QGroupBox(StringTable::text(MessageId::kCellInfoGroup), this);
     auto *cellLayout = new QHBoxLayout(cellGroup);
     m_editFile = new QLineEdit(cellGroup);
     m_editFile->setReadOnly(true);
     m_editFile->setMinimumWidth(220);
-    cellLayout->addWidget(new QLabel(QStringLiteral("参照ファイル"), cellGroup));
+    cellLayout->addWidget(new QLabel(StringTable::text(MessageId::kReferencedFileLabel), cellGroup));
     cellLayout->addWidget(m_editFile, 1);
     layout->addWidget(cellGroup);
 
-    auto *timingGroup = new QGroupBox(QStringLiteral("シナリオ動作"), this);
+    auto *timingGroup = new QGroupBox(StringTable::text(MessageId::kTimingGroup), this);
     auto *timingLayout = new QGridLayout(timingGroup);
-    m_radioManual = new QRadioButton(QStringLiteral("手動(&M):"), timingGroup);
-    m_radioAuto = new QRadioButton(QStringLiteral("自動(&A):"), timingGroup);
+    m_radioManual = new QRadioButton(StringTable::text(MessageId::kManualRadio), timingGroup);
+    m_radioAuto = new QRadioButton(StringTable::text(MessageId::kAutoRadio), timingGroup);
     m_editSeconds = new QLineEdit(timingGroup);
     m_editSeconds->setMaxLength(4);
     m_editSeconds->setFixedWidth(m_editSeconds->fontMetrics().horizontalAdvance(u'0') * 6 + 12);
     timingLayout->addWidget(m_radioManual, 0, 0);
     timingLayout->addWidget(m_radioAuto, 1, 0);
     timingLayout->addWidget(m_editSeconds, 1, 1);
-    timingLayout->addWidget(new QLabel(QStringLiteral("秒"), timingGroup), 1, 2);
+    timingLayout->addWidget(new QLabel(StringTable::text(MessageId::kSecondsLabel), timingGroup), 1, 2);
     timingLayout->setColumnStretch(3, 1);
     layout->addWidget(timingGroup);
 
-    auto *animationGroup = new QGroupBox(QStringLiteral("表示属性"), this);
+    auto *animationGroup = new QGroupBox(StringTable::text(MessageId::kAnimationGroup), this);
     auto *animationLayout = new QGridLayout(animationGroup);
     m_comboEffect = new QComboBox(animationGroup);
     m_comboDirection = new QComboBox(animationGroup);
     m_comboEffect->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_comboDirection->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto *effectLabel = new QLabel(QStringLiteral("アニメーション効果(&E):"), animationGroup);
+    auto *effectLabel = new QLabel(StringTable::text(MessageId::kEffectLabel), animationGroup);
     effectLabel->setBuddy(m_comboEffect);
-    auto *directionLabel = new QLabel(QStringLiteral("方向(&W):"), animationGroup);
+    auto *directionLabel = new QLabel(StringTable::text(MessageId::kDirectionLabel), animationGroup);
     directionLabel->setBuddy(m_comboDirection);
     animationLayout->addWidget(effectLabel, 0, 0);
     animationLayout->addWidget(m_comboEffect, 0, 1);
@@ -80,7 +79,7 @@ void CCellPropertiesDlg::buildControls()
 
     auto *buttons = new QDialogButtonBox(this);
     m_btnOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+    buttons->addButton(StringTable::text(MessageId::kCancelButton), QDialogButtonBox::RejectRole);
     m_btnOk->setDefault(true);
     layout->addWidget(buttons);
 
@@ -232,10 +231,10 @@ void CCellPropertiesDlg::accept()
     bool ok = false;
     const int seconds = m_editSeconds->text().trimmed().toInt(&ok);
     if (!ok) {
-        AppServices::WarningBoxId(kNotIntegerId);
+        AppServices::WarningBoxId(MessageId::kNotInteger);
     } else if (seconds < 0 || seconds > kMaxSeconds) {
-        AppServices::Ask(StringTable::text(kOutOfRangeId).arg(0).arg(kMaxSeconds), QMessageBox::Ok,
-                         QMessageBox::Warning, QMessageBox::NoButton, kOutOfRangeId);
+        AppServices::Ask(StringTable::text(MessageId::kOutOfRange).arg(0).arg(kMaxSeconds), QMessageBox::Ok,
+                         QMessageBox::Warning, QMessageBox::NoButton, MessageId::kOutOfRange);
     } else {
         m_nSeconds = seconds;
         m_cell.m_strTime = QStringLiteral("%1").arg(seconds, 4, 10, QLatin1Char('0'));

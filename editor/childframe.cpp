@@ -4,6 +4,7 @@
 #include "documentmanager.h"
 #include "mainframe.h"
 #include "menuresource.h"
+#include "messageids.h"
 #include "myview.h"
 #include "qvx2doc.h"
 #include "qvx2view.h"
@@ -109,9 +110,9 @@ QString CChildFrame::frameTitle() const
         title = m_document->m_header.m_strName.isEmpty() ? m_document->GetTitle() : m_document->m_header.m_strName;
     const int aspect = m_document ? m_document->m_header.m_nAspect : 99;
     if (aspect == 0)
-        title += QStringLiteral("  ") + StringTable::text(1129);
+        title += QStringLiteral("  ") + StringTable::text(MessageId::kXgaTitle);
     else if (aspect == 1)
-        title += QStringLiteral("  ") + StringTable::text(1130);
+        title += QStringLiteral("  ") + StringTable::text(MessageId::kWxgaTitle);
     return title;
 }
 

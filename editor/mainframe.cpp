@@ -7,6 +7,7 @@
 #include "documentmanager.h"
 #include "lockindicators.h"
 #include "menuresource.h"
+#include "messageids.h"
 #include "myview.h"
 #include "qvx2app.h"
 #include "qvx2doc.h"
@@ -45,7 +46,7 @@ constexpr int kFrameHeight = 768;
 
 QString appTitle()
 {
-    const QString title = StringTable::text(128);
+    const QString title = StringTable::text(MessageId::kFrameTitle);
     return title.isEmpty() ? QStringLiteral("Quovia Show Weaver2") : title;
 }
 
@@ -216,7 +217,7 @@ void CMainFrame::setFileBrowser(QWidget *browser, std::function<bool()> busy)
     m_wndFileBrowser = browser;
     m_fileBrowserBusy = std::move(busy);
     if (!m_browserDock) {
-        m_browserDock = new QDockWidget(StringTable::text(1063), this);
+        m_browserDock = new QDockWidget(StringTable::text(MessageId::kFileBrowserTitle), this);
         m_browserDock->setObjectName(QStringLiteral("fileBrowser"));
         m_browserDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
         m_browserDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -322,7 +323,7 @@ void CMainFrame::updateRecentFiles()
             act->setVisible(true);
         } else {
             // An empty list still shows its place, greyed, under its own name.
-            act->setText(QStringLiteral("最近使ったﾌｧｲﾙ"));
+            act->setText(StringTable::text(MessageId::kRecentFiles));
             act->setVisible(i == 0);
         }
     }
@@ -520,7 +521,7 @@ CChildFrame *CMainFrame::CreateNewScenario(const NewScenarioRequest &request)
     const QString number = CScenarioUtil::NextFreeNumber(CScenarioHeader::GetMediaPrefix(), dataFolder,
                                                          {CScenarioHeader::GetWavExt()});
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(1004);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         rollBackNewScenario(child, request, madeFiles);
         return nullptr;
     }
@@ -540,7 +541,7 @@ CChildFrame *CMainFrame::CreateNewScenario(const NewScenarioRequest &request)
     const QString gradePath = CScenarioUtil::GetJpegGradePath(doc->m_header);
     const bool gradeWasThere = QFileInfo::exists(gradePath);
     if (CScenarioUtil::WriteJpegGrade(doc->m_header) != 0) {
-        AppServices::WarningBoxId(1006);
+        AppServices::WarningBoxId(MessageId::kCannotCreateFile);
         rollBackNewScenario(child, request, madeFiles);
         return nullptr;
     }
@@ -596,19 +597,20 @@ void CMainFrame::OnFileOpen()
             path = askOpenPath();
         } else {
             const QString start = nearestExistingFolder(AppServices::GetWorkingRoot());
-            const QString filter = StringTable::text(61451) + QStringLiteral(" (*.SIT *.sit)");
+            const QString filter = StringTable::text(MessageId::kScenarioFileFilter) + QStringLiteral(" (*.SIT *.sit)");
             path = QFileDialog::getOpenFileName(this, QString(), start, filter);
         }
         if (path.isEmpty())
             return;
         if (CScenarioUtil::AsciiUpper(path.right(4)) != u".SIT") {
-            AppServices::WarningBoxId(1010);
+            AppServices::WarningBoxId(MessageId::kBrokenFile);
             return;
         }
     }
     path = QFileInfo(path).absoluteFilePath();
     CChildFrame *child = OpenDocumentFile(path);
-    if (child && CScenarioUtil::AsciiUpper(path.right(4)) == CScenarioUtil::AsciiUpper(StringTable::text(1067))) {
+    if (child
+        && CScenarioUtil::AsciiUpper(path.right(4)) == CScenarioUtil::AsciiUpper(StringTable::text(MessageId::kPptExt))) {
         // A presentation became a new scenario; the presentation is no scenario to reopen.
         if (CQVX2App *qvx = CQVX2App::instance())
             qvx->RemoveRecentFile(0);
@@ -666,7 +668,7 @@ void CMainFrame::OnHelp()
     const bool opened = QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QApplication::restoreOverrideCursor();
     if (!opened)
-        AppServices::WarningBoxId(61703);
+        AppServices::WarningBoxId(MessageId::kHelpFailed);
 }
 
 void CMainFrame::bringToFront()

@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "createdfile.h"
+#include "messageids.h"
 #include "scenariofile.h"
 #include "scenarioheader.h"
 #include "scenarioutil.h"
@@ -13,14 +14,6 @@
 
 namespace {
 
-constexpr int kListFullId = 1019;
-constexpr int kPptxFailedId = 1126;
-constexpr int kPptFailedId = 1005;
-constexpr int kCannotCreateFileId = 1006;
-constexpr int kRvxUnreadableId = 1007;
-constexpr int kRvxBrokenId = 1008;
-constexpr int kSitBrokenId = 1010;
-constexpr int kImportFailedId = 1060;
 constexpr int kSlideNameLength = 8;
 
 const QString kAnimationMark = QStringLiteral("*ANIMATION");
@@ -90,7 +83,7 @@ int CPresentationImport::ImportConvertedScenario(const QString &folder, const QS
     const QString sit = CScenarioUtil::FindInFolder(folder, name + QStringLiteral(".SIT"));
     if (sit.isEmpty() || !CScenarioUtil::ReadTextLines(sit, &lines)
         || CScenarioFile::Parse(lines, converted, &dataLines) != CScenarioFile::Ok) {
-        AppServices::WarningBoxId(kImportFailedId);
+        AppServices::WarningBoxId(MessageId::kImportFailed);
         return 0;
     }
 
@@ -102,7 +95,7 @@ int CPresentationImport::ImportConvertedScenario(const QString &folder, const QS
         if (!animation && isSkippedRow(line))
             continue;
         if (m_sink.rowCount() >= kMaxRows) {
-            AppServices::WarningBoxId(kListFullId);
+            AppServices::WarningBoxId(MessageId::kFullList);
             break;
         }
         bool added = false;
@@ -124,14 +117,14 @@ bool CPresentationImport::importAnimationRow(const QString &convertedDataFolder,
     const QString number = CScenarioUtil::NextFreeNumber(
         prefix, m_strDataFolder, {QString(), QStringLiteral(".RVX"), QStringLiteral(".JPS")});
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return false;
     }
     const QString name = prefix + number;
     const QString subFolder = QDir(m_strDataFolder).filePath(name);
     created(subFolder, CCreatedFile::kFolder);
     if (!QDir().mkdir(subFolder)) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return false;
     }
     const qsizetype tag = CScenarioUtil::AsciiUpper(line).indexOf(kAnimationTag);
@@ -140,7 +133,7 @@ bool CPresentationImport::importAnimationRow(const QString &convertedDataFolder,
         ? QDir(convertedDataFolder).filePath(CScenarioUtil::AsciiUpper(slide))
         : QString();
     if (slideFolder.isEmpty() || !CopyAnimationScenario(convertedDataFolder, subFolder, name, slideFolder)) {
-        AppServices::WarningBoxId(pptx ? kPptxFailedId : kPptFailedId);
+        AppServices::WarningBoxId(pptx ? MessageId::kPptxFailed : MessageId::kPptFailed);
         return false;
     }
     *inserted = m_sink.insertAnimationRow(row, kAnimationTag + name) >= 0;
@@ -158,7 +151,7 @@ bool CPresentationImport::importPictureRow(const QString &convertedDataFolder, c
     const QString number = CCellImporter::MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), m_strDataFolder,
                                                               QStringLiteral(".JPG"));
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(kCannotCreateFileId);
+        AppServices::WarningBoxId(MessageId::kCannotCreateFile);
         return false;
     }
     const QString picture = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".JPG");
@@ -188,7 +181,7 @@ bool CPresentationImport::CopyAnimationScenario(const QString &convertedDataFold
                                                        CScenarioUtil::AddRvxExt(CScenarioUtil::GetFileName(slideFolder)));
     QList<QByteArray> lines;
     if (!readByteLines(source, &lines)) {
-        AppServices::WarningBoxId(kRvxUnreadableId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return false;
     }
     QByteArray out;
@@ -196,7 +189,7 @@ bool CPresentationImport::CopyAnimationScenario(const QString &convertedDataFold
     for (; at < lines.size(); ++at) {
         const QByteArray &line = lines.at(at);
         if (line.isEmpty()) {
-            AppServices::WarningBoxId(kRvxBrokenId);
+            AppServices::WarningBoxId(MessageId::kBrokenRvx);
             return false;
         }
         out += line + '\n';
@@ -238,7 +231,7 @@ bool CPresentationImport::CopyAnimationScenario(const QString &convertedDataFold
             created(to, 0);
     }
     if (!CScenarioUtil::SaveFileAtomically(target, out)) {
-        AppServices::WarningBoxId(kRvxUnreadableId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return false;
     }
     created(target, 0);
@@ -253,13 +246,13 @@ QString CPresentationImport::GetAnimationThumbnailPath(const QString &dataFolder
     const QString rvx = CScenarioUtil::IsPlainName(base) ? CScenarioUtil::FindInFolder(dataFolder, rvxName) : QString();
     QStringList lines;
     if (rvx.isEmpty() || !CScenarioUtil::ReadTextLines(rvx, &lines)) {
-        AppServices::WarningBoxId(kRvxUnreadableId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return QString();
     }
     qsizetype at = 0;
     for (; at < lines.size() && !CScenarioHeader::IsDataStart(lines.at(at)); ++at) {
         if (lines.at(at).isEmpty()) {
-            AppServices::WarningBoxId(kSitBrokenId);
+            AppServices::WarningBoxId(MessageId::kBrokenFile);
             return QString();
         }
     }

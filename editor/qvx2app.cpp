@@ -8,6 +8,7 @@
 #include "commandids.h"
 #include "documentmanager.h"
 #include "mainframe.h"
+#include "messageids.h"
 #include "messagependingdelay.h"
 #include "singleinstance.h"
 #include "splashwindow.h"
@@ -30,7 +31,7 @@ const QString kInstanceKey = QStringLiteral("UniqueNameQVX2");
 // The settings location: string 1066, "<organisation>\<application>"; and the version.
 void applySettingsKey()
 {
-    QString key = StringTable::text(1066);
+    QString key = StringTable::text(MessageId::kSettingsKey);
     if (key.isEmpty())
         key = QStringLiteral("Talur\\QVX ShowWeaver2");
     const qsizetype split = key.indexOf(u'\\');

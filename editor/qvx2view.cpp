@@ -23,6 +23,7 @@
 #include "kitbitmap.h"
 #include "presentationimport.h"
 #include "mediakind.h"
+#include "messageids.h"
 #include "previewplaylist.h"
 #include "qvx2app.h"
 #include "qvx2doc.h"
@@ -51,16 +52,6 @@
 
 namespace {
 
-constexpr int kRvxUnreadableId = 1007;
-constexpr int kRvxBrokenId = 1010;
-constexpr int kDataLossId = 1068;
-constexpr int kPasteFailedId = 1070;
-constexpr int kListFullId = 1019;
-constexpr int kTooManyToCopyId = 1055;
-constexpr int kShowPromptId = 1029;
-constexpr int kHidePromptId = 1030;
-constexpr int kShowTextId = 1058;
-constexpr int kHideTextId = 1059;
 constexpr int kCellMenuId = 135;
 constexpr int kSelectionMenuId = 368;
 constexpr int kMaxClipCells = 999;
@@ -72,7 +63,6 @@ QString promptOf(int id)
 {
     return StringTable::text(id).section(u'\n', 0, 0);
 }
-constexpr int kPrintFailedId = 61702;
 
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
@@ -264,7 +254,7 @@ int CQVX2View::InsertCellFromRecord(int row, const CCellRecord &record)
     // The name comes from a file: anything but a plain name would point out of the folder.
     const QString path = mediaPath(record.m_strFile);
     if (!isFile(path)) {
-        AppServices::ReportDataLossOnce(kDataLossId);
+        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
         return -1;
     }
     ThumbnailJob job;
@@ -300,7 +290,7 @@ int CQVX2View::InsertAnimationRow(int row, const QString &text, int modified)
     const QString rvxPath = CScenarioUtil::IsPlainName(stem) ? mediaPath(rvxName) : QString();
     const QString thumbPath = rvxPath.isEmpty() ? QString() : mediaPath(stem + QStringLiteral(".JPS"));
     if (!isFile(rvxPath) || !isFile(thumbPath)) {
-        AppServices::ReportDataLossOnce(kDataLossId);
+        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
         return -1;
     }
     if (modified && m_document)
@@ -370,7 +360,7 @@ int CQVX2View::InsertFileAsCell(int row, const QString &path, bool undoable)
     // Media go into the scenario's data folder and nowhere else: a scenario whose folder is
     // not set up (or has gone) takes nothing.
     if (m_document->m_header.m_strName.isEmpty() || !QFileInfo(folder).isDir()) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     int result = -1;
@@ -489,7 +479,7 @@ int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &pa
     AppServices::instance().m_nErrorCount = 0;
     const QString number = MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder, QStringLiteral(".JPG"));
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return -1;
     }
     const QString pictureName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".JPG");
@@ -500,12 +490,12 @@ int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &pa
     const CCellImporter::PictureResult made =
         importer().MakePictureFiles(path, FindSmallCopy(path), picturePath, thumbPath, iconSize(), &icon);
     if (made == CCellImporter::PictureOutputFailed) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     m_document->SetModifiedFlag(true);
     if (made == CCellImporter::PictureThumbnailFailed) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     m_document->AddCreatedFile(picturePath, 0);
@@ -531,19 +521,19 @@ int CQVX2View::ImportMovieCell(int row, const QString &folder, const QString &pa
     // Copying a file in under a movie name only because of its extension would give the
     // projector something it cannot play.
     if (!CCellImporter::LooksLikeMovie(path)) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     const QString number = MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder, QStringLiteral(".MPG"));
     if (number.isEmpty()) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return -1;
     }
     const QString movieName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".MPG");
     const QString moviePath = QDir(folder).filePath(movieName);
     m_document->SetModifiedFlag(true);
     if (CScenarioUtil::CopyFile(moviePath, path) != 0) {
-        AppServices::WarningBoxId(kPasteFailedId);
+        AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
     m_document->AddCreatedFile(moviePath, 0);
@@ -765,7 +755,8 @@ bool CQVX2View::CollectReferencedFiles()
     const ReferencedFileSet::Result result = m_refs.Collect(m_document->m_header, ScenarioRows());
     if (result == ReferencedFileSet::Complete)
         return true;
-    AppServices::WarningBoxId(result == ReferencedFileSet::RvxUnreadable ? kRvxUnreadableId : kRvxBrokenId);
+    AppServices::WarningBoxId(result == ReferencedFileSet::RvxUnreadable ? MessageId::kCannotOpenRvx
+                                                                         : MessageId::kBrokenFile);
     return false;
 }
 
@@ -824,7 +815,7 @@ int CQVX2View::CheckCellFiles()
     setUpdatesEnabled(true);
     if (removed > 0) {
         AppServices::ResetDataLossCount();
-        AppServices::ReportDataLossOnce(kDataLossId);
+        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
         if (m_document)
             m_document->SetModifiedFlag(true);
         viewport()->update();
@@ -903,7 +894,7 @@ bool CQVX2View::PrintDocument(QPrinter *printer)
         ok = false;
     job.EndPrinting();
     if (!ok || printer->printerState() == QPrinter::Error) {
-        AppServices::WarningBoxId(kPrintFailedId);
+        AppServices::WarningBoxId(MessageId::kPrintFailed);
         return false;
     }
     return true;
@@ -1017,7 +1008,7 @@ int CQVX2View::CopySelectionToClipboard(int which)
     int removed = 0; // rows removed on the way move the later selected rows up
     for (const int selected : SelectedRows()) {
         if (n >= kMaxClipCells) {
-            AppServices::WarningBoxId(kTooManyToCopyId);
+            AppServices::WarningBoxId(MessageId::kTooManyToCopy);
             break;
         }
         const int row = selected - removed;
@@ -1025,7 +1016,7 @@ int CQVX2View::CopySelectionToClipboard(int which)
         record = CCellRecord();
         ReadCellRecord(record, row);
         if (which == EditClipboard && !record.m_strFile.isEmpty() && !cellFilesPresent(record)) {
-            AppServices::ReportDataLossOnce(kDataLossId);
+            AppServices::ReportDataLossOnce(MessageId::kDataLoss);
             DeleteRowAt(row);
             ++removed;
             m_document->SetModifiedFlag(true);
@@ -1096,7 +1087,7 @@ void CQVX2View::PasteCells(int row, bool undoable, int which)
     if (n <= 0 || !m_document)
         return;
     if (m_model->rowCount() + n > CCellListModel::kMaxRows) {
-        AppServices::WarningBoxId(kListFullId);
+        AppServices::WarningBoxId(MessageId::kFullList);
         return;
     }
     const QString sourceFolder = clip.header->m_strDataFolder;
@@ -1111,7 +1102,7 @@ void CQVX2View::PasteCells(int row, bool undoable, int which)
     setUpdatesEnabled(false);
     for (CCellRecord record : records) {
         if (!CanInsertCell()) {
-            AppServices::WarningBoxId(kListFullId);
+            AppServices::WarningBoxId(MessageId::kFullList);
             break;
         }
         int at = -1;
@@ -1123,7 +1114,7 @@ void CQVX2View::PasteCells(int row, bool undoable, int which)
             const QString path = CScenarioUtil::FindInFolder(sourceFolder, record.m_strFile);
             if (!isFile(path)) {
                 if (!reportedMissing)
-                    AppServices::WarningBoxId(kPasteFailedId);
+                    AppServices::WarningBoxId(MessageId::kPasteFailed);
                 reportedMissing = true;
                 continue;
             }
@@ -1172,7 +1163,7 @@ void CQVX2View::SetSelectionShown(int shown)
 
 QString CQVX2View::GetShowHidePrompt() const
 {
-    return promptOf(m_strContextShown == kHidden ? kShowPromptId : kHidePromptId);
+    return promptOf(m_strContextShown == kHidden ? MessageId::kShowPrompt : MessageId::kHidePrompt);
 }
 
 void CQVX2View::ShowCellInSideView(int row)
@@ -1564,7 +1555,7 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         return true;
     case CommandId::ToggleShown:
         state.enabled = selectionModel()->hasSelection();
-        state.text = StringTable::text(state.enabled && m_strContextShown != kHidden ? kHideTextId : kShowTextId);
+        state.text = StringTable::text(state.enabled && m_strContextShown != kHidden ? MessageId::kHideText : MessageId::kShowText);
         state.statusTip = GetShowHidePrompt();
         return true;
     case CommandId::ShowSelection:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellrecord.h"
+#include "messageids.h"
 
 #include <QList>
 #include <QSet>
@@ -22,8 +23,8 @@ class ReferencedFileSet
 public:
     enum Result {
         Complete = 0,
-        RvxUnreadable = 1007, // an animation scenario could not be opened
-        RvxBroken = 1010,     // an animation scenario has no data section
+        RvxUnreadable = MessageId::kCannotOpenRvx, // an animation scenario could not be opened
+        RvxBroken = MessageId::kBrokenFile,        // an animation scenario has no data section
     };
 
     // Rebuilds both lists from the header and the cells (column-2 texts in m_strFile).

@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "messageboxservice.h"
+#include "messageids.h"
 #include "palette.h"
 #include "qvx2app.h"
 #include "scenarioutil.h"
@@ -70,7 +71,7 @@ QString nearestExistingFolder(const QString &path)
 CScenarioPropDlg::CScenarioPropDlg(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("プロパティ"));
+    setWindowTitle(StringTable::text(MessageId::kPropertiesTitle));
     buildControls();
 }
 
@@ -85,13 +86,13 @@ void CScenarioPropDlg::buildControls()
 
     auto *top = new QGridLayout;
     m_editName = new QLineEdit(this);
-    auto *nameLabel = new QLabel(QStringLiteral("シナリオ名(&P):"), this);
+    auto *nameLabel = new QLabel(StringTable::text(MessageId::kScenarioNameLabel), this);
     nameLabel->setBuddy(m_editName);
     m_editFolder = new QLineEdit(this);
     m_editFolder->setMinimumWidth(320);
-    auto *folderLabel = new QLabel(QStringLiteral("作業用フォルダ(&D):"), this);
+    auto *folderLabel = new QLabel(StringTable::text(MessageId::kWorkingFolderLabel), this);
     folderLabel->setBuddy(m_editFolder);
-    m_btnBrowse = new QPushButton(QStringLiteral("参照(&B)..."), this);
+    m_btnBrowse = new QPushButton(StringTable::text(MessageId::kBrowseButton), this);
     top->addWidget(nameLabel, 0, 0);
     top->addWidget(m_editName, 0, 1, 1, 2);
     top->addWidget(folderLabel, 1, 0);
@@ -100,7 +101,7 @@ void CScenarioPropDlg::buildControls()
     layout->addLayout(top);
 
     auto *music = new QHBoxLayout;
-    m_checkMusic = new QCheckBox(QStringLiteral("BGMを設定する(&W)"), this);
+    m_checkMusic = new QCheckBox(StringTable::text(MessageId::kMusicCheck), this);
     m_btnPlay = new QPushButton(this);
     m_btnPlay->setToolTip(QStringLiteral("(&M)..."));
     music->addWidget(m_checkMusic);
@@ -108,11 +109,11 @@ void CScenarioPropDlg::buildControls()
     music->addStretch();
     layout->addLayout(music);
 
-    auto *output = new QGroupBox(QStringLiteral("出力ファイル"), this);
+    auto *output = new QGroupBox(StringTable::text(MessageId::kOutputGroup), this);
     auto *outputLayout = new QVBoxLayout(output);
-    m_textAspect = new QLabel(QStringLiteral("投写するプロジェクタを選んでください。"), output);
-    m_radioXga = new QRadioButton(QStringLiteral("XGA(4:3)用"), output);
-    m_radioWxga = new QRadioButton(QStringLiteral("WXGA(16:10)用"), output);
+    m_textAspect = new QLabel(StringTable::text(MessageId::kChooseProjector), output);
+    m_radioXga = new QRadioButton(StringTable::text(MessageId::kXgaRadio), output);
+    m_radioWxga = new QRadioButton(StringTable::text(MessageId::kWxgaRadio), output);
     outputLayout->addWidget(m_textAspect);
     outputLayout->addWidget(m_radioXga);
     outputLayout->addWidget(m_radioWxga);
@@ -120,7 +121,7 @@ void CScenarioPropDlg::buildControls()
     aspects->addButton(m_radioXga, 0);
     aspects->addButton(m_radioWxga, 1);
 
-    auto *background = new QGroupBox(QStringLiteral("背景色"), this);
+    auto *background = new QGroupBox(StringTable::text(MessageId::kBackgroundGroup), this);
     auto *backgroundLayout = new QHBoxLayout(background);
     m_comboColor = new QComboBox(background);
     const QSize swatch(96, 14);
@@ -130,23 +131,23 @@ void CScenarioPropDlg::buildControls()
         m_comboColor->addItem(colorSwatch(g_crBgColors[i], swatch), QString());
         m_comboColor->setItemData(i, QString::number(i + 1), Qt::AccessibleTextRole);
     }
-    auto *colorLabel = new QLabel(QStringLiteral("色(&C):"), background);
+    auto *colorLabel = new QLabel(StringTable::text(MessageId::kColorLabel), background);
     colorLabel->setBuddy(m_comboColor);
     backgroundLayout->addWidget(colorLabel);
     backgroundLayout->addWidget(m_comboColor);
     backgroundLayout->addStretch();
 
-    auto *quality = new QGroupBox(QStringLiteral("画質"), this);
+    auto *quality = new QGroupBox(StringTable::text(MessageId::kQualityGroup), this);
     auto *qualityLayout = new QGridLayout(quality);
-    m_radioBest = new QRadioButton(QStringLiteral("最高画質(&N):"), quality);
-    m_radioHigh = new QRadioButton(QStringLiteral("高画質(&H):"), quality);
-    m_radioStandard = new QRadioButton(QStringLiteral("標準(&S):"), quality);
+    m_radioBest = new QRadioButton(StringTable::text(MessageId::kBestQuality), quality);
+    m_radioHigh = new QRadioButton(StringTable::text(MessageId::kHighQuality), quality);
+    m_radioStandard = new QRadioButton(StringTable::text(MessageId::kStandardQuality), quality);
     qualityLayout->addWidget(m_radioBest, 0, 0);
-    qualityLayout->addWidget(new QLabel(QStringLiteral("約700KByte/１セル"), quality), 0, 1);
+    qualityLayout->addWidget(new QLabel(StringTable::text(MessageId::kBestQualitySize), quality), 0, 1);
     qualityLayout->addWidget(m_radioHigh, 1, 0);
-    qualityLayout->addWidget(new QLabel(QStringLiteral("約350KByte/１セル"), quality), 1, 1);
+    qualityLayout->addWidget(new QLabel(StringTable::text(MessageId::kHighQualitySize), quality), 1, 1);
     qualityLayout->addWidget(m_radioStandard, 2, 0);
-    qualityLayout->addWidget(new QLabel(QStringLiteral("約100KByte/１セル"), quality), 2, 1);
+    qualityLayout->addWidget(new QLabel(StringTable::text(MessageId::kStandardQualitySize), quality), 2, 1);
     auto *grades = new QButtonGroup(this);
     grades->addButton(m_radioBest, 4);
     grades->addButton(m_radioHigh, 20);
@@ -201,7 +202,7 @@ int CScenarioPropDlg::DoModal()
 
 void CScenarioPropDlg::OnInitDialog()
 {
-    setWindowTitle(CScenarioUtil::AppendAspectToTitle(QStringLiteral("プロパティ"), m_nAspect,
+    setWindowTitle(CScenarioUtil::AppendAspectToTitle(StringTable::text(MessageId::kPropertiesTitle), m_nAspect,
                                                       QStringLiteral("  ")));
 
     if (m_nJpegGrade == 4)
@@ -307,14 +308,14 @@ void CScenarioPropDlg::OnFolderChange(const QString &text)
 void CScenarioPropDlg::OnBrowse()
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, StringTable::text(1073), m_editFolder->text(), QFileDialog::ShowDirsOnly);
+        this, StringTable::text(MessageId::kChooseFolderTitle), m_editFolder->text(), QFileDialog::ShowDirsOnly);
     if (!chosen.isEmpty())
         m_editFolder->setText(QDir::toNativeSeparators(chosen));
 }
 
 QString CScenarioPropDlg::askWaveFile()
 {
-    const QString filter = StringTable::text(61450) + QStringLiteral(" (*.wav *.WAV)");
+    const QString filter = StringTable::text(MessageId::kSoundFileFilter) + QStringLiteral(" (*.wav *.WAV)");
     QFileDialog dialog(this, QString(), QDir::currentPath(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -339,7 +340,7 @@ int CScenarioPropDlg::ChooseBgmWave()
     if (path.isEmpty())
         return QDialog::Rejected;
     if (!IsWaveFile(path)) {
-        AppServices::WarningBoxId(1052);
+        AppServices::WarningBoxId(MessageId::kNotWavFile);
         return QDialog::Rejected;
     }
     m_strMusic = QFileInfo(path).absoluteFilePath();
@@ -443,10 +444,10 @@ CScenarioPropDlg::Check CScenarioPropDlg::CheckScenarioExists()
             return Check::Stay;
         }
     }
-    QString question = StringTable::text(1000);
+    QString question = StringTable::text(MessageId::kReplaceQuestion);
     question.replace(QStringLiteral("%s"), m_strName + QStringLiteral(".SIT"));
     const auto answer = AppServices::Ask(question, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::Warning, QMessageBox::NoButton, 1000);
+                                         QMessageBox::Warning, QMessageBox::NoButton, MessageId::kReplaceQuestion);
     if (answer != QMessageBox::Yes)
         return Check::Cancel;
     DeleteScenarioFolder(QDir(scenarioFolder).filePath(m_strName));
@@ -462,14 +463,14 @@ bool CScenarioPropDlg::CreateScenarioFolders()
     const QString dataFolder = QDir(scenarioFolder).filePath(m_strName);
     const bool madeScenarioFolder = !QFileInfo(scenarioFolder).isDir();
     if (madeScenarioFolder && !QDir().mkdir(scenarioFolder)) {
-        AppServices::WarningBoxId(1004);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return false;
     }
     const bool madeDataFolder = !QFileInfo(dataFolder).isDir();
     if (madeDataFolder && !QDir().mkdir(dataFolder)) {
         if (madeScenarioFolder)
             QDir().rmdir(scenarioFolder);
-        AppServices::WarningBoxId(1004);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return false;
     }
     m_bMadeScenarioFolder = madeScenarioFolder;
@@ -486,7 +487,7 @@ bool CScenarioPropDlg::CheckFolderChange() const
     const QString sit = QDir(now).filePath(m_strName + m_strSitExt);
     if (!QFileInfo::exists(sit))
         return true;
-    AppServices::WarningBoxId(1013);
+    AppServices::WarningBoxId(MessageId::kChooseOtherName);
     return false;
 }
 
@@ -496,11 +497,11 @@ void CScenarioPropDlg::accept()
         m_nJpegGrade = m_radioBest->group()->id(checked);
 
     if (!IsNameNotEmpty()) {
-        AppServices::WarningBoxId(1043);
+        AppServices::WarningBoxId(MessageId::kNoScenarioName);
         return;
     }
     if (!IsValidFolderName(m_strFolder)) {
-        AppServices::WarningBoxId(1004);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return;
     }
     m_strFolder = NormaliseFolder(m_strFolder);
@@ -532,8 +533,8 @@ void CScenarioPropDlg::accept()
 bool CScenarioPropDlg::ConfirmWxga()
 {
     MessageBoxService::Request request;
-    request.stringId = 1131;
-    request.text = StringTable::text(1131);
+    request.stringId = MessageId::kWxgaQuestion;
+    request.text = StringTable::text(MessageId::kWxgaQuestion);
     request.icon = QMessageBox::Question;
     request.buttons = QMessageBox::Yes | QMessageBox::No;
     request.owner = this;

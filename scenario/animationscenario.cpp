@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "cellrecord.h"
+#include "messageids.h"
 #include "scenarioutil.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int kCannotOpenRvxId = 1007; // "RVXファイルを開けませんでした"
-constexpr int kBrokenFileId = 1010;    // "Ｓｉｔファイルでは無いか、壊れています。"
 
 const QLatin1String kRvxExt(".RVX");
 const QLatin1String kRvBackupExt(".RV_");
@@ -81,7 +80,7 @@ int findDataStart(const QList<QByteArray> &lines)
 {
     for (int i = 0; i < lines.size(); ++i) {
         if (lines.at(i).isEmpty()) {
-            AppServices::WarningBoxId(kBrokenFileId);
+            AppServices::WarningBoxId(MessageId::kBrokenFile);
             return -1;
         }
         if (isDataStart(lines.at(i)))
@@ -201,7 +200,7 @@ int CAnimationScenario::ReadShapeList(const QString &rvxPath)
     ClearShapeList();
     QList<QByteArray> lines;
     if (!readRawLines(rvxPath, &lines)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
     int index = findDataStart(lines);
@@ -226,7 +225,7 @@ int CAnimationScenario::ReadPlayLines(const QString &rvxPath, QStringList *lines
     lines->clear();
     QList<QByteArray> raw;
     if (!readRawLines(rvxPath, &raw)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
     qsizetype index = findDataStart(raw);
@@ -249,7 +248,7 @@ int CAnimationScenario::WriteShapeList()
     const QString path = GetRvxPath();
     QList<QByteArray> lines;
     if (!readRawLines(path, &lines)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
     QList<QByteArray> output;
@@ -263,7 +262,7 @@ int CAnimationScenario::WriteShapeList()
     output.append(QByteArrayLiteral("[/Data]"));
 
     if (!saveRawLines(path, output)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
     return 0;
@@ -301,7 +300,7 @@ std::unique_ptr<CShapeRecord> CAnimationScenario::ReadFirstShapeLine(const QStri
 {
     QList<QByteArray> lines;
     if (!readRawLines(rvxPath, &lines)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return nullptr;
     }
     const int index = findDataStart(lines);
@@ -320,7 +319,7 @@ int CAnimationScenario::UpdateFirstShapeLine(const QString &base, CCellRecord &c
     const QString path = RvxPathOf(base);
     QList<QByteArray> lines;
     if (!readRawLines(path, &lines)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
     qsizetype index = 0;
@@ -331,7 +330,7 @@ int CAnimationScenario::UpdateFirstShapeLine(const QString &base, CCellRecord &c
     CShapeRecord first;
     if (!hasFirstDataLine(lines, int(index))
         || first.SetLine(decode(lines.at(index))) != 0) {
-        AppServices::WarningBoxId(kBrokenFileId);
+        AppServices::WarningBoxId(MessageId::kBrokenFile);
         return -1;
     }
     first.m_bFirstLine = 1;
@@ -349,7 +348,7 @@ int CAnimationScenario::UpdateFirstShapeLine(const QString &base, CCellRecord &c
     lines[index] = CScenarioUtil::EncodeFileText(first.FormatLine());
 
     if (!saveRawLines(path, lines)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
     return 0;
@@ -369,7 +368,7 @@ int CAnimationScenario::CopyTextFile(const QString &source, const QString &targe
 {
     QList<QByteArray> lines;
     if (!readRawLines(source, &lines) || !saveRawLines(target, lines)) {
-        AppServices::WarningBoxId(kCannotOpenRvxId);
+        AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "animationscenario.h"
 #include "appservices.h"
 #include "mediakind.h"
+#include "messageids.h"
 #include "scenarioutil.h"
 #include "shaperecord.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kTooManyId = 1055;
 
 const QString kShown = QStringLiteral("1");
 const QString kHidden = QStringLiteral("0");
@@ -107,7 +107,7 @@ int CCellEdits::SaveRowsForUndo(const QList<int> &rows)
     int n = 0;
     for (const int row : rows) {
         if (n >= kMaxSaved) {
-            AppServices::WarningBoxId(kTooManyId);
+            AppServices::WarningBoxId(MessageId::kTooManyToCopy);
             break;
         }
         CCellRecord &record = m_doc.m_cellsUndo[n];

@@ -1,5 +1,6 @@
 #include "celllistmodel.h"
 
+#include "messageids.h"
 #include "stringtable.h"
 
 CCellListModel::CCellListModel(QObject *parent)
@@ -40,7 +41,7 @@ QVariant CCellListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section >= ColNumber && section <= ColFile)
-        return StringTable::text(1040 + section);
+        return StringTable::text(MessageId::kFirstCellHeading + section);
     return QString();
 }
 

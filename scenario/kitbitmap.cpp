@@ -716,37 +716,6 @@ int CKitBitmap::DeleteDC(QPainter *dc)
     return KitSuccess;
 }
 
-QPixmap CKitBitmap::ConvertToDDB(QPainter *dc) const
-{
-    Q_UNUSED(dc); // a pixmap serves every device of the display
-    if (!m_handle.allocated)
-        return QPixmap();
-    return QPixmap::fromImage(m_handle.image);
-}
-
-QList<QRgb> CKitBitmap::CreatePaintPalette(QPainter *dc) const
-{
-    Q_UNUSED(dc);
-    return m_handle.allocated ? m_handle.image.colorTable() : QList<QRgb>();
-}
-
-int CKitBitmap::CreateFromDDB(QPainter *dc, const QPixmap &bitmap, const QList<QRgb> *palette)
-{
-    Q_UNUSED(dc);
-    Q_UNUSED(palette); // pixmaps carry their colours
-    if (bitmap.isNull())
-        return KitErrInvalidParameter;
-    if (InUse())
-        return KitErrBitmapInUse;
-    QImage image = bitmap.toImage();
-    if (!image.hasAlphaChannel())
-        image = image.convertToFormat(QImage::Format_RGB32);
-    if (image.isNull())
-        return KitErrNoMemory;
-    adopt(&m_handle, image, depthOf(image));
-    return KitSuccess;
-}
-
 int CKitBitmap::Paint(QPainter *dc, const QRect *source, const QRect *sourceClip,
                       const QRect *dest, const QRect *destClip, KitRasterOp rop) const
 {

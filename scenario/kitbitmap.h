@@ -109,13 +109,6 @@ public:
     QPainter *CreateDC();
     int DeleteDC(QPainter *dc);
 
-    // A pixmap of the picture for drawing on screen; null when there is no picture.
-    QPixmap ConvertToDDB(QPainter *dc) const;
-    // The colour table of a palette picture; empty for true-colour pictures (nothing to
-    // select before painting).
-    QList<QRgb> CreatePaintPalette(QPainter *dc) const;
-    int CreateFromDDB(QPainter *dc, const QPixmap &bitmap, const QList<QRgb> *palette);
-
     // Paints the part `source` (whole picture when null) restricted to `sourceClip` into
     // `dest` (scaled), drawing only inside `destClip`. Transparent parts let the destination
     // show through.

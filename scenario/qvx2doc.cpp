@@ -2,6 +2,7 @@
 
 #include "animationscenario.h"
 #include "appservices.h"
+#include "messageids.h"
 #include "qvx2dochost.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
@@ -13,12 +14,6 @@
 
 namespace {
 
-constexpr int kCannotCreateFileId = 1006;
-constexpr int kCannotOpenScenarioId = 1046;
-constexpr int kBrokenScenarioId = 1061;
-constexpr int kWrongVersionId = 1062;
-constexpr int kUntitledId = 61443;
-constexpr int kSaveChangesId = 61699;
 
 QString textOr(int id, const char *fallback)
 {
@@ -30,12 +25,12 @@ QString textOr(int id, const char *fallback)
 
 CQVX2Doc::CQVX2Doc()
     : m_cells(std::make_unique<CCellListModel>())
-    , m_strSitExt(textOr(1047, ".SIT"))
-    , m_strRvxExt(textOr(1048, ".RVX"))
-    , m_strJpsExt(textOr(1049, ".JPS"))
-    , m_strMpgExt(textOr(1050, ".MPG"))
-    , m_strPptExt(textOr(1067, ".PPT"))
-    , m_strPptxExt(textOr(1128, ".PPTX"))
+    , m_strSitExt(textOr(MessageId::kSitExt, ".SIT"))
+    , m_strRvxExt(textOr(MessageId::kRvxExt, ".RVX"))
+    , m_strJpsExt(textOr(MessageId::kJpsExt, ".JPS"))
+    , m_strMpgExt(textOr(MessageId::kMpgExt, ".MPG"))
+    , m_strPptExt(textOr(MessageId::kPptExt, ".PPT"))
+    , m_strPptxExt(textOr(MessageId::kPptxExt, ".PPTX"))
 {
 }
 
@@ -71,13 +66,13 @@ bool CQVX2Doc::OnOpenDocument(const QString &path)
     const int result = LoadScenarioOrPresentation(path);
     switch (result) {
     case LoadBroken:
-        AppServices::WarningBoxId(kBrokenScenarioId);
+        AppServices::WarningBoxId(MessageId::kBrokenScenario);
         break;
     case LoadWrongVersion:
-        AppServices::WarningBoxId(kWrongVersionId);
+        AppServices::WarningBoxId(MessageId::kWrongVersion);
         break;
     case LoadCannotCreate:
-        AppServices::WarningBoxId(kCannotCreateFileId);
+        AppServices::WarningBoxId(MessageId::kCannotCreateFile);
         break;
     default:
         break;
@@ -99,7 +94,7 @@ bool CQVX2Doc::OnSaveDocument(const QString &path)
 {
     m_bLoadOk = 0;
     if (!WriteScenario(path)) {
-        AppServices::ReportError(kCannotCreateFileId);
+        AppServices::ReportError(MessageId::kCannotCreateFile);
         return false;
     }
     SetModifiedFlag(false);
@@ -122,11 +117,11 @@ bool CQVX2Doc::SaveModified()
     if (name.isEmpty())
         name = m_strTitle;
     if (name.isEmpty())
-        name = StringTable::text(kUntitledId);
+        name = StringTable::text(MessageId::kUntitled);
     const QMessageBox::StandardButton answer =
-        AppServices::Ask(StringTable::text(kSaveChangesId).replace(QLatin1String("%1"), name),
+        AppServices::Ask(StringTable::text(MessageId::kSaveChanges).replace(QLatin1String("%1"), name),
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                         QMessageBox::Warning, QMessageBox::Yes, kSaveChangesId);
+                         QMessageBox::Warning, QMessageBox::Yes, MessageId::kSaveChanges);
     if (answer == QMessageBox::Yes) {
         const QString path = m_strPathName.isEmpty() ? GetSavePath() : m_strPathName;
         if (path.isEmpty() || !OnSaveDocument(path))
@@ -198,9 +193,9 @@ int CQVX2Doc::SaveScenarioToPath(const QString &path)
 {
     if (WriteScenario(path))
         return 0;
-    AppServices::Ask(StringTable::text(kCannotOpenScenarioId).replace(QLatin1String("%s"), path),
+    AppServices::Ask(StringTable::text(MessageId::kCannotOpenScenario).replace(QLatin1String("%s"), path),
                      QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
-                     kCannotOpenScenarioId);
+                     MessageId::kCannotOpenScenario);
     return -1;
 }
 
@@ -255,12 +250,12 @@ bool CQVX2Doc::MakeScenarioFolders(const QString &parent, const QString &name)
     const QString inner = QDir(outer).filePath(name);
     QDir dir;
     if (!dir.mkdir(outer)) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return false;
     }
     if (!dir.mkdir(inner)) {
         dir.rmdir(outer);
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return false;
     }
     AddCreatedFile(outer, CCreatedFile::kFolder);

@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "folderindex.h"
 #include "linksafefs.h"
+#include "messageids.h"
 #include "palette.h"
 #include "pathoverlap.h"
 #include "scenarioheader.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-constexpr int kTransferFailedId = 1035;
-constexpr int kCannotOpenFileId = 1034;
-constexpr int kXgaTitleId = 1129;
-constexpr int kWxgaTitleId = 1130;
 constexpr auto kFileCodec = "CP932";
 
 bool startsWithAny(const QString &name, std::initializer_list<const char *> prefixes)
@@ -45,7 +42,7 @@ int mulDivRound(qint64 a, qint64 b, qint64 c)
 int copyTree(const QString &target, const QString &source, const QString &name)
 {
     if (!CScenarioUtil::MakeDirectories(target)) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return 1;
     }
     int result = 0;
@@ -280,11 +277,11 @@ void CScenarioUtil::ReadJpegGrade(CScenarioHeader &header)
 void CScenarioUtil::ShowTransferError(int kind, const QString &text)
 {
     if (kind == 0) {
-        AppServices::WarningBoxId(kTransferFailedId);
+        AppServices::WarningBoxId(MessageId::kFileTransferFailed);
     } else if (kind == 1) {
-        AppServices::Ask(StringTable::text(kCannotOpenFileId).replace(QLatin1String("%s"), text),
+        AppServices::Ask(StringTable::text(MessageId::kCannotOpenFile).replace(QLatin1String("%s"), text),
                          QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
-                         kCannotOpenFileId);
+                         MessageId::kCannotOpenFile);
     } else {
         AppServices::WarningBox(QString());
     }
@@ -334,7 +331,7 @@ int CScenarioUtil::CopyScenarioFolder(const QString &target, const QString &sour
 {
     // A target inside its own source would copy itself again and again.
     if (PathOverlap::sameOrInside(target, source)) {
-        AppServices::WarningBoxId(kCannotMakeFolderId);
+        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return 1;
     }
     return copyTree(target, source, name);
@@ -393,9 +390,9 @@ QSize CScenarioUtil::FitSize(const QSize &source, const QSize &box)
 QString CScenarioUtil::AppendAspectToTitle(const QString &title, int aspect, const QString &text)
 {
     if (aspect == 0)
-        return title + text + StringTable::text(kXgaTitleId);
+        return title + text + StringTable::text(MessageId::kXgaTitle);
     if (aspect == 1)
-        return title + text + StringTable::text(kWxgaTitleId);
+        return title + text + StringTable::text(MessageId::kWxgaTitle);
     return title;
 }
 

@@ -17,9 +17,6 @@ class CScenarioUtil
 public:
     virtual ~CScenarioUtil() = default;
 
-    // The message shown wherever a folder or a file in it cannot be made.
-    static constexpr int kCannotMakeFolderId = 1004;
-
     // --- Names and text ---------------------------------------------------------------
     // Upper-cases a-z only; every other character (full-width, Greek, kana...) stays.
     static QString AsciiUpper(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "linksafefs.h"
 #include "messageboxservice.h"
+#include "messageids.h"
 #include "stringtable.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ QPointer<QWidget> g_mainWindow;
 
 QString caption()
 {
-    const QString text = StringTable::text(AppServices::kCaptionId);
+    const QString text = StringTable::text(MessageId::kCaption);
     return text.isEmpty() ? QStringLiteral("Quovia Show Weaver2") : text;
 }
 
@@ -124,7 +125,7 @@ int AppServices::CheckImageResult(int result)
     if (result == 1)
         return result;
     if (instance().m_nErrorCount == 0)
-        AskId(kImageFailedId, QMessageBox::Ok, QMessageBox::NoIcon);
+        AskId(MessageId::kImageFailed, QMessageBox::Ok, QMessageBox::NoIcon);
     ++instance().m_nErrorCount;
     return result;
 }
@@ -155,7 +156,7 @@ QString AppServices::GetWorkingRoot()
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
-    QString title = StringTable::text(kAppTitleId);
+    QString title = StringTable::text(MessageId::kAppTitle);
     if (title.isEmpty())
         title = QStringLiteral("Quovia Show Weaver2");
     return QDir(documents).filePath(title);

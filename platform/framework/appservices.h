@@ -61,11 +61,6 @@ public:
     static QString MakeScenarioName(const QString &text);
     static int CountNameChars(const QString &text);
 
-    // String id of the product title used as every box's caption.
-    static constexpr int kCaptionId = 1031;
-    static constexpr int kImageFailedId = 1037;
-    static constexpr int kAppTitleId = 57344;
-
 private:
     AppServices() = default;
 };

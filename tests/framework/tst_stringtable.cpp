@@ -1,3 +1,4 @@
+#include "messageids.h"
 #include "stringtable.h"
 #include "testutils.h"
 
@@ -12,6 +13,7 @@ private slots:
     void parse();
     void builtInTableHasProductTitle();
     void noIdStandsInTwoTables();
+    void everyNamedIdHasText();
 };
 
 void TestStringTable::parse_data()
@@ -63,6 +65,26 @@ void TestStringTable::noIdStandsInTwoTables()
         }
     }
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+}
+
+// The program looks its texts up by the named ids; one without a text would show an empty box.
+// Two names for one id would let the same text drift under two meanings.
+void TestStringTable::everyNamedIdHasText()
+{
+    QStringList missing;
+    QHash<int, QString> nameOf;
+    for (const MessageId::Entry &entry : MessageId::kAll) {
+        const QString name = QString::fromLatin1(entry.name);
+        for (int id = entry.id; id < entry.id + entry.count; ++id) {
+            if (!StringTable::contains(id) || StringTable::text(id).isEmpty())
+                missing << name + QStringLiteral(" (") + QString::number(id) + u')';
+            if (nameOf.contains(id))
+                missing << QString::number(id) + QStringLiteral(" named twice: ") + nameOf.value(id) + u' ' + name;
+            nameOf.insert(id, name);
+        }
+    }
+    QVERIFY(!nameOf.isEmpty());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
 }
 
 QVX_TEST_MAIN(TestStringTable)
