@@ -1,10 +1,17 @@
 #include "qvx2view.h"
 
+#include "animationcellcopy.h"
+#include "animationcodes.h"
 #include "animationscenario.h"
 #include "appservices.h"
+#include "cellpropertiesdlg.h"
 #include "cellrowdelegate.h"
 #include "childframe.h"
 #include "commandids.h"
+#include "mainframe.h"
+#include "menuresource.h"
+#include "qvx2app.h"
+#include "stringtable.h"
 #include "deliverycommands.h"
 #include "folderindex.h"
 #include "folderpurge.h"
@@ -22,12 +29,16 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScrollBar>
 
 namespace {
 
@@ -36,6 +47,24 @@ constexpr int kRvxBrokenId = 1010;
 constexpr int kDataLossId = 1068;
 constexpr int kPasteFailedId = 1070;
 constexpr int kPrintFailedId = 61702;
+constexpr int kListFullId = 1019;
+constexpr int kTooManyToCopyId = 1055;
+constexpr int kShowPromptId = 1029;
+constexpr int kHidePromptId = 1030;
+constexpr int kShowTextId = 1058;
+constexpr int kHideTextId = 1059;
+constexpr int kCellMenuId = 135;
+constexpr int kSelectionMenuId = 368;
+constexpr int kMaxClipCells = 999;
+
+const QString kShown = QStringLiteral("1");
+const QString kHidden = QStringLiteral("0");
+
+// The status-bar part of a prompt string ("prompt\ntooltip").
+QString promptOf(int id)
+{
+    return StringTable::text(id).section(u'\n', 0, 0);
+}
 
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
@@ -63,6 +92,12 @@ CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
     setMinimumHeight(20);
     connect(m_loader, &CThumbnailLoader::ThumbnailReady, this, &CQVX2View::applyThumbnail);
     connect(m_loader, &CThumbnailLoader::Finished, this, &CQVX2View::thumbnailsLoaded);
+    // Any change of a row's selection or text keeps the side view with the selection and
+    // ends the chance to undo an animation cell's edit.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CQVX2View::onItemChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &CQVX2View::onItemChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CQVX2View::onItemChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CQVX2View::onItemChanged);
 }
 
 CQVX2View::~CQVX2View()
@@ -840,6 +875,624 @@ void CQVX2View::RefreshLayout()
     viewport()->update();
 }
 
+bool CQVX2View::TransferScenario()
+{
+    if (!m_document)
+        return false;
+    CViewTransferSource source(*this);
+    return DeliveryCommands::transfer(source, this);
+}
+
+
+// ---------------------------------------------------------------------------------------
+// Cell clipboards
+
+CMainFrame *CQVX2View::mainFrame() const
+{
+    if (m_pMainFrame)
+        return m_pMainFrame;
+    CQVX2App *app = CQVX2App::instance();
+    return app ? app->mainFrame() : nullptr;
+}
+
+CQVX2View::ClipboardRef CQVX2View::clipboard(int which) const
+{
+    CMainFrame *frame = mainFrame();
+    if (!frame)
+        return {};
+    if (which == DragClipboard)
+        return {&frame->m_hdrDrag, &frame->m_cellsDrag, &frame->m_nDragCount};
+    return {&frame->m_hdrClip, &frame->m_cellsClip, &frame->m_nClipCount};
+}
+
+bool CQVX2View::cellFilesPresent(const CCellRecord &record) const
+{
+    const QString &name = record.m_strFile;
+    if (IsAnimationCell(name)) {
+        const QString base = CScenarioUtil::GetField(name, u'=', 1);
+        const QString rvx = CScenarioUtil::AddRvxExt(base);
+        return CScenarioUtil::IsPlainName(rvx) && isFile(mediaPath(rvx))
+               && isFile(mediaPath(rvx.chopped(4) + QStringLiteral(".JPS")));
+    }
+    if (!isFile(mediaPath(name)))
+        return false;
+    return ClassifyCellFile(name) == CCellImporter::KindMovie
+           || isFile(mediaPath(CCellImporter::SmallCopyName(name)));
+}
+
+int CQVX2View::CopySelectionToClipboard(int which)
+{
+    const ClipboardRef clip = clipboard(which);
+    if (!clip.header || !m_document)
+        return 0;
+    clip.header->m_strScenarioFolder = m_document->m_header.m_strScenarioFolder;
+    clip.header->m_strDataFolder = dataFolder();
+    if (int(clip.cells->size()) < kMaxClipCells)
+        clip.cells->resize(kMaxClipCells);
+    m_anCopiedRows.fill(-1, kMaxClipCells);
+    setUpdatesEnabled(false);
+    int n = 0;
+    int removed = 0; // rows removed on the way move the later selected rows up
+    for (const int selected : SelectedRows()) {
+        if (n >= kMaxClipCells) {
+            AppServices::WarningBoxId(kTooManyToCopyId);
+            break;
+        }
+        const int row = selected - removed;
+        CCellRecord &record = (*clip.cells)[n];
+        record = CCellRecord();
+        ReadCellRecord(record, row);
+        if (which == EditClipboard && !record.m_strFile.isEmpty() && !cellFilesPresent(record)) {
+            AppServices::ReportDataLossOnce(kDataLossId);
+            DeleteRowAt(row);
+            ++removed;
+            m_document->SetModifiedFlag(true);
+            continue;
+        }
+        m_anCopiedRows[n++] = row;
+    }
+    *clip.count = n;
+    setUpdatesEnabled(true);
+    viewport()->update();
+    return n;
+}
+
+void CQVX2View::DeleteCopiedRows(bool record, int which)
+{
+    const ClipboardRef clip = clipboard(which);
+    const int n = clip.count ? qMin<int>(*clip.count, m_anCopiedRows.size()) : 0;
+    if (n <= 0 || !m_document)
+        return;
+    setUpdatesEnabled(false);
+    if (record)
+        m_document->m_anEditRows.resize(qMax<int>(n, m_document->m_anEditRows.size()));
+    for (int i = 0; i < n; ++i) {
+        const int row = m_anCopiedRows.at(n - 1 - i);
+        scrollToRow(DeleteRowAt(row));
+        if (record)
+            m_document->m_anEditRows[i] = row;
+    }
+    setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+void CQVX2View::CutSelectedCells()
+{
+    ClearSideView();
+    if (CopySelectionToClipboard(EditClipboard) == 0)
+        return;
+    DeleteCopiedRows(true, EditClipboard);
+    // The media stay in the data folder: the cells may still be pasted elsewhere, and only
+    // a save followed by closing removes what no cell refers to any more.
+    m_document->SetModifiedFlag(true);
+    m_document->m_nEditKind = 2;
+    m_document->m_nEditCount = *clipboard(EditClipboard).count;
+    viewport()->update();
+}
+
+int CQVX2View::SaveSelectionForUndo()
+{
+    if (!m_document)
+        return 0;
+    int n = 0;
+    const QList<int> rows = SelectedRows();
+    const int wanted = qMin<int>(rows.size(), kMaxClipCells);
+    m_document->m_cellsUndo.resize(qMax<int>(wanted, m_document->m_cellsUndo.size()));
+    m_document->m_anSavedIndex.resize(qMax<int>(wanted, m_document->m_anSavedIndex.size()));
+    for (const int row : rows) {
+        if (n >= kMaxClipCells) {
+            AppServices::WarningBoxId(kTooManyToCopyId);
+            break;
+        }
+        CCellRecord &record = m_document->m_cellsUndo[n];
+        record = CCellRecord();
+        ReadCellRecord(record, row);
+        m_document->m_anSavedIndex[n++] = row;
+    }
+    m_document->m_nSavedCount = n;
+    return n;
+}
+
+void CQVX2View::DeleteSavedSelection(bool record)
+{
+    const int n = m_document ? m_document->m_nSavedCount : 0;
+    if (n <= 0)
+        return;
+    setUpdatesEnabled(false);
+    if (record)
+        m_document->m_anEditRows.resize(qMax<int>(n, m_document->m_anEditRows.size()));
+    for (int i = 0; i < n; ++i) {
+        const int row = m_document->m_anSavedIndex.at(n - 1 - i);
+        scrollToRow(DeleteRowAt(row));
+        if (record)
+            m_document->m_anEditRows[i] = row;
+    }
+    setUpdatesEnabled(true);
+}
+
+void CQVX2View::ClearSelectedCells(bool record)
+{
+    const int saved = SaveSelectionForUndo();
+    if (saved == 0)
+        return;
+    DeleteSavedSelection(record);
+    m_document->SetModifiedFlag(true);
+    m_document->m_nEditKind = 1;
+    m_document->m_nEditCount = saved;
+    viewport()->update();
+    ShowCurrentSelection();
+}
+
+int CQVX2View::GetPastePosition() const
+{
+    const QList<int> rows = SelectedRows();
+    return rows.isEmpty() ? m_model->rowCount() : rows.constFirst();
+}
+
+int CQVX2View::pasteAnimationCell(int row, const QString &sourceFolder, const QString &text)
+{
+    if (!CanInsertCell())
+        return -1;
+    CAnimationCellCopy copy;
+    if (!copy.CopyInto(dataFolder(), sourceFolder, CScenarioUtil::GetField(text, u'=', 1)))
+        return -1;
+    m_document->SetModifiedFlag(true);
+    for (const QString &file : std::as_const(copy.m_listFiles))
+        m_document->AddCreatedFile(file, 0);
+    m_document->AddCreatedFile(copy.m_strFolder, 0x8000);
+    if (row < 0 || row > m_model->rowCount())
+        row = m_model->rowCount();
+    const int inserted = InsertAnimationRow(row, QStringLiteral("*ANIMATION=") + copy.m_strName, 1);
+    if (inserted >= 0)
+        scrollToRow(inserted);
+    return inserted;
+}
+
+void CQVX2View::PasteCells(int row, bool undoable, int which)
+{
+    const ClipboardRef clip = clipboard(which);
+    const int n = clip.count ? qMin<int>(*clip.count, clip.cells->size()) : 0;
+    if (n <= 0 || !m_document)
+        return;
+    if (m_model->rowCount() + n > CCellListModel::kMaxRows) {
+        AppServices::WarningBoxId(kListFullId);
+        return;
+    }
+    const QString sourceFolder = clip.header->m_strDataFolder;
+    // The records are taken now: a message box below may let another window change the
+    // clipboard.
+    const std::vector<CCellRecord> records(clip.cells->begin(), clip.cells->begin() + n);
+    if (row < 0 || row > m_model->rowCount())
+        row = m_model->rowCount();
+    const int first = row;
+    int inserted = 0;
+    bool reportedMissing = false;
+    setUpdatesEnabled(false);
+    for (CCellRecord record : records) {
+        if (!CanInsertCell()) {
+            AppServices::WarningBoxId(kListFullId);
+            break;
+        }
+        int at = -1;
+        if (IsAnimationCell(record.m_strFile)) {
+            at = pasteAnimationCell(row, sourceFolder, record.m_strFile);
+            if (at >= 0 && undoable)
+                m_document->m_nEditKind = 3;
+        } else {
+            // A source that has gone (its scenario closed and purged, its drive pulled) is
+            // reported once and leaves nothing behind.
+            const QString path = CScenarioUtil::FindInFolder(sourceFolder, record.m_strFile);
+            if (!isFile(path)) {
+                if (!reportedMissing)
+                    AppServices::WarningBoxId(kPasteFailedId);
+                reportedMissing = true;
+                continue;
+            }
+            at = InsertFileAsCell(row, path, undoable);
+        }
+        if (at < 0)
+            continue;
+        m_model->SetText(at, CCellListModel::ColShown, record.m_strShown.isEmpty() ? kShown : record.m_strShown);
+        if (!IsAnimationCell(record.m_strFile)) {
+            m_model->SetText(at, CCellListModel::ColMode, record.m_strMode);
+            m_model->SetText(at, CCellListModel::ColTime, record.m_strTime);
+            record.JoinAnimation();
+            m_model->SetText(at, CCellListModel::ColCode, record.m_strCode);
+        }
+        ++inserted;
+        row = at + 1;
+    }
+    setUpdatesEnabled(true);
+    viewport()->update();
+    // Nothing pasted leaves the previous edit's record as it was, so its Undo still works.
+    if (undoable && inserted > 0) {
+        m_document->m_nEditPos = first;
+        m_document->m_nEditCount = inserted;
+    }
+    ShowCurrentSelection();
+}
+
+// ---------------------------------------------------------------------------------------
+// Show and hide, selection, side view
+
+void CQVX2View::ToggleCellShown(int row)
+{
+    if (!m_document || row < 0 || row >= m_model->rowCount())
+        return;
+    const bool hidden = m_model->Text(row, CCellListModel::ColShown) == kHidden;
+    m_strContextShown = hidden ? kShown : kHidden;
+    m_model->SetText(row, CCellListModel::ColShown, m_strContextShown);
+    viewport()->update();
+    m_document->m_nEditPos = row;
+    m_document->m_nEditKind = 4;
+    m_document->SetModifiedFlag(true);
+}
+
+void CQVX2View::SetSelectionShown(int shown)
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty() || !m_document)
+        return;
+    SnapshotRowsForUndo();
+    for (const int row : rows)
+        m_model->SetText(row, CCellListModel::ColShown, shown ? kShown : kHidden);
+    viewport()->update();
+    m_document->SetModifiedFlag(true);
+}
+
+QString CQVX2View::GetShowHidePrompt() const
+{
+    return promptOf(m_strContextShown == kHidden ? kShowPromptId : kHidePromptId);
+}
+
+void CQVX2View::ShowCellInSideView(int row)
+{
+    m_nSideRow = row;
+    emit sideRowChanged(row);
+}
+
+void CQVX2View::ClearSideView()
+{
+    m_nSideRow = -1;
+    emit sideRowChanged(-1);
+}
+
+void CQVX2View::ShowCurrentSelection()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
+        ClearSideView();
+    else
+        ShowCellInSideView(rows.constFirst());
+}
+
+void CQVX2View::onItemChanged()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.size() == 1) {
+        if (rows.constFirst() != m_nSideRow)
+            ShowCellInSideView(rows.constFirst());
+    } else if (m_nSideRow != -1) {
+        ClearSideView();
+    }
+    if (m_document && m_document->m_nEditKind == 8)
+        m_document->m_nEditKind = CQVX2Doc::kNoEdit;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cell properties
+
+int CQVX2View::runDialog(CCellPropertiesDlg &dialog)
+{
+    return runCellDialog ? runCellDialog(dialog) : dialog.DoModal();
+}
+
+void CQVX2View::EditCellProperties()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty())
+        return;
+    if (rows.size() > 1) {
+        EditSeveralCellsProperties();
+        return;
+    }
+    // The row clicked last, unless the keys have since moved the selection elsewhere.
+    const int row = rows.contains(m_nContextRow) ? m_nContextRow : rows.constFirst();
+    if (IsAnimationCell(m_model->Text(row, CCellListModel::ColFile)))
+        EditAnimationCell(row);
+    else
+        EditSingleCellProperties(row);
+}
+
+void CQVX2View::EditSingleCellProperties(int row)
+{
+    if (!m_document || row < 0 || row >= m_model->rowCount())
+        return;
+    CCellPropertiesDlg dialog(this);
+    dialog.m_bMultiple = 0;
+    dialog.m_bSameTiming = 1;
+    dialog.m_bSameAnimation = 1;
+    ReadCellRecord(dialog.m_cell, row);
+    dialog.m_cell.JoinAnimation();
+    const QString undoCode = dialog.m_cell.m_strCode;
+    const QString undoTime = dialog.m_cell.m_strTime;
+    const QString undoMode = dialog.m_cell.m_strMode;
+    if (runDialog(dialog) != QDialog::Accepted || row >= m_model->rowCount())
+        return;
+    m_document->m_strUndoCode = undoCode;
+    m_document->m_strUndoTime = undoTime;
+    m_document->m_strUndoMode = undoMode;
+    m_document->m_nEditKind = 6;
+    m_document->m_nEditPos = row;
+    CCellRecord &cell = dialog.m_cell;
+    bool ok = false;
+    const int seconds = qBound(0, cell.m_strTime.trimmed().toInt(&ok), 9999);
+    cell.m_strTime = QStringLiteral("%1").arg(ok ? seconds : 0, 4, 10, QLatin1Char('0'));
+    WriteCellRecord(cell, row);
+    m_document->SetModifiedFlag(true);
+}
+
+void CQVX2View::EditSeveralCellsProperties()
+{
+    if (!m_document)
+        return;
+    const QList<int> rows = SelectedRows();
+    CCellRecord first;
+    bool haveFirst = false;
+    int sameTiming = 1;
+    int sameTransition = 1;
+    m_document->m_cellsProps.resize(qMax<int>(m_model->rowCount(), m_document->m_cellsProps.size()));
+    for (const int a : rows) {
+        CCellRecord &cell = m_document->m_cellsProps[a];
+        ReadCellRecord(cell, a);
+        const QString text = m_model->Text(a, CCellListModel::ColFile);
+        if (!IsImageCell(text) && !IsAnimationCell(text))
+            continue;
+        cell.JoinAnimation();
+        if (!haveFirst) {
+            first.CopyFrom(cell);
+            haveFirst = true;
+            continue;
+        }
+        if (cell.m_strMode != first.m_strMode || cell.m_strTime != first.m_strTime)
+            sameTiming = 0;
+        if (cell.m_strCode != first.m_strCode)
+            sameTransition = 0;
+    }
+    CCellPropertiesDlg dialog(this);
+    dialog.m_bMultiple = 1;
+    dialog.m_bSameTiming = sameTiming;
+    dialog.m_bSameAnimation = sameTransition;
+    dialog.m_cell = first;
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    SnapshotRowsForUndo();
+    const bool timing = dialog.m_bTimingChanged != 0;
+    const bool transition = dialog.m_bAnimationChanged != 0;
+    CCellRecord &chosen = dialog.m_cell;
+    chosen.JoinAnimation();
+    bool ok = false;
+    const QString time = QStringLiteral("%1").arg(qBound(0, chosen.m_strTime.trimmed().toInt(&ok), 9999), 4, 10,
+                                                  QLatin1Char('0'));
+    int n = 0;
+    for (const int b : rows) {
+        if (b >= m_model->rowCount())
+            continue;
+        const QString text = m_model->Text(b, CCellListModel::ColFile);
+        if (IsImageCell(text)) {
+            if (timing) {
+                m_model->SetText(b, CCellListModel::ColMode, chosen.m_strMode);
+                m_model->SetText(b, CCellListModel::ColTime, time);
+                ++n;
+            }
+            if (transition) {
+                m_model->SetText(b, CCellListModel::ColCode, chosen.m_strCode);
+                ++n;
+            }
+        } else if (IsAnimationCell(text) && (timing || transition)) {
+            const QString base = CScenarioUtil::GetField(text, u'=', 1);
+            if (!CScenarioUtil::IsPlainName(base))
+                continue;
+            CCellRecord cell = chosen;
+            cell.m_strTime = time;
+            if (CAnimationScenario::UpdateFirstShapeLine(QDir(dataFolder()).filePath(base), cell, timing,
+                                                         transition) == 0
+                && b < m_document->m_cellsUndo.size())
+                m_document->m_cellsUndo[b].m_bChanged = 1;
+        }
+    }
+    if (n > 0)
+        m_document->SetModifiedFlag(true);
+    viewport()->update();
+}
+
+void CQVX2View::EditAnimationCell(int row)
+{
+    if (!m_document || row < 0 || row >= m_model->rowCount())
+        return;
+    const QString base = CScenarioUtil::GetField(m_model->Text(row, CCellListModel::ColFile), u'=', 1);
+    if (!CScenarioUtil::IsPlainName(base))
+        return;
+    const QString basePath = QDir(dataFolder()).filePath(base);
+    const std::unique_ptr<CShapeRecord> slide =
+        CAnimationScenario::ReadFirstShapeLine(CAnimationScenario::RvxPathOf(basePath));
+    if (!slide)
+        return; // reported by the read
+    CCellPropertiesDlg dialog(this);
+    dialog.m_cell.m_strFile = m_model->Text(row, CCellListModel::ColFile);
+    dialog.m_cell.m_strMode = slide->m_cell.m_strMode;
+    dialog.m_cell.m_strTime = slide->m_cell.m_strTime;
+    dialog.m_cell.SplitAnimation(slide->GetAnimationCode());
+    dialog.m_cell.JoinAnimation();
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    dialog.m_cell.JoinAnimation();
+    if (CAnimationScenario::UpdateFirstShapeLine(basePath, dialog.m_cell, true, true) == 0)
+        m_document->m_nEditKind = 8;
+}
+
+// ---------------------------------------------------------------------------------------
+// Context menu, mouse and keys
+
+void CQVX2View::contextMenuEvent(QContextMenuEvent *event)
+{
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    // Mouse points arrive in viewport coordinates, below the column header.
+    OnContextMenu(keyboard ? QPoint(5, 5) : viewport()->mapTo(this, event->pos()), keyboard);
+    event->accept();
+}
+
+void CQVX2View::OnContextMenu(const QPoint &viewPos, bool keyboard)
+{
+    const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    if (!keyboard && viewPos.y() < headerHeight)
+        return;
+    const QPoint viewportPos = viewport()->mapFrom(this, viewPos);
+    const int rowAtPoint = viewportPos.y() >= 0 ? rowAt(viewportPos.y()) : -1;
+    const QPoint globalPos = mapToGlobal(viewPos);
+    if (SelectedRows().size() > 1) {
+        ClearSideView();
+        ShowSelectionMenu(globalPos, rowAtPoint);
+    } else {
+        ShowCellMenu(globalPos, rowAtPoint);
+    }
+}
+
+void CQVX2View::ShowSelectionMenu(const QPoint &globalPos, int rowAtPoint)
+{
+    m_nContextRow = rowAtPoint;
+    showContextMenu(kSelectionMenuId, globalPos);
+}
+
+void CQVX2View::ShowCellMenu(const QPoint &globalPos, int rowAtPoint)
+{
+    const QList<int> rows = SelectedRows();
+    m_nContextRow = rows.isEmpty() ? rowAtPoint : rows.constFirst();
+    m_nCurrentRow = m_nContextRow;
+    m_strContextShown = m_nContextRow < 0 ? QString() : m_model->Text(m_nContextRow, CCellListModel::ColShown);
+    showContextMenu(kCellMenuId, globalPos);
+}
+
+void CQVX2View::showContextMenu(int menuId, const QPoint &globalPos)
+{
+    QString error;
+    const QList<MenuResource::Entry> entries = MenuResource::loadMenu(
+        MenuResource::resolve(QStringLiteral("menus/menu%1.txt").arg(menuId)), &error);
+    // Every item is a command of this view, whichever window is active.
+    CommandTable table;
+    table.setRouter([this] { return QList<CommandTarget *>{this}; });
+    if (CMainFrame *frame = mainFrame())
+        connect(&table, &CommandTable::executed, frame, &CMainFrame::requestUpdate);
+    std::unique_ptr<QMenu> menu(MenuResource::buildContextMenu(entries, table, this));
+    if (!menu)
+        return;
+    m_nShownMenu = menuId;
+    if (popupMenu)
+        popupMenu(menu.get(), globalPos);
+    else
+        menu->exec(globalPos);
+}
+
+bool CQVX2View::IsOverColumns(int x) const
+{
+    return x + horizontalScrollBar()->value() <= kNumberWidth + 12 + kFileWidth + m_sizeThumb.width();
+}
+
+void CQVX2View::ClickBeyondColumns(Qt::KeyboardModifiers modifiers, int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = (modifiers & Qt::ShiftModifier) && !ctrl;
+    if (ctrl) {
+        selectionModel()->select(index, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    } else if (shift) {
+        const QList<int> rows = SelectedRows();
+        SelectRowRange(rows.isEmpty() ? row : rows.constFirst(), row);
+    }
+    if (!selectionModel()->isRowSelected(row, QModelIndex()) && !ctrl && !shift) {
+        clearSelection();
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void CQVX2View::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos.y());
+    if (event->button() == Qt::RightButton) {
+        // Beyond the columns the list itself would not select the row under the pointer.
+        if (!IsOverColumns(pos.x())) {
+            if (row >= 0 && !selectionModel()->isRowSelected(row, QModelIndex())) {
+                clearSelection();
+                selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            return;
+        }
+        CListViewEx::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && !IsOverColumns(pos.x()) && row >= 0)
+        ClickBeyondColumns(event->modifiers(), row);
+    else
+        CListViewEx::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_bSuppressNextClick) {
+        // The click that ended a drag of rows leaves the current row as it was.
+        m_bSuppressNextClick = 0;
+        return;
+    }
+    m_nContextRow = m_nCurrentRow = row;
+    if (row >= 0)
+        ReadCellRecord(m_recClicked, row);
+}
+
+void CQVX2View::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_D:      // would jump to the next name starting with D: every media name does
+    case Qt::Key_Print:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        event->accept();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (m_model->rowCount() == 1) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    CListViewEx::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
 bool CQVX2View::onCommand(int id)
 {
     switch (id) {
@@ -860,17 +1513,38 @@ bool CQVX2View::onCommand(int id)
     case CommandId::FilePrintPreview:
         OnFilePrintPreview();
         return true;
+    case CommandId::EditCopy:
+        CopySelectionToClipboard(EditClipboard);
+        viewport()->update();
+        return true;
+    case CommandId::EditCut:
+        CutSelectedCells();
+        ShowCurrentSelection();
+        return true;
+    case CommandId::EditPaste:
+        PasteCells(GetPastePosition(), true, EditClipboard);
+        return true;
+    case CommandId::EditClear:
+        ClearSelectedCells(true);
+        return true;
+    case CommandId::EditSelectAll:
+        OnSelectAll();
+        return true;
+    case CommandId::ToggleShown:
+        ToggleShownAt(m_nContextRow);
+        return true;
+    case CommandId::ShowSelection:
+        SetSelectionShown(1);
+        return true;
+    case CommandId::HideSelection:
+        SetSelectionShown(0);
+        return true;
+    case CommandId::CellProperties:
+        EditCellProperties();
+        return true;
     default:
         return false;
     }
-}
-
-bool CQVX2View::TransferScenario()
-{
-    if (!m_document)
-        return false;
-    CViewTransferSource source(*this);
-    return DeliveryCommands::transfer(source, this);
 }
 
 bool CQVX2View::onUpdateCommand(int id, CommandState &state)
@@ -888,16 +1562,38 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
     case CommandId::FilePrintPreview:
         state.enabled = m_document != nullptr;
         return true;
+    case CommandId::EditCopy:
+    case CommandId::EditCut:
+    case CommandId::EditClear:
+        state.enabled = selectionModel()->hasSelection();
+        return true;
+    case CommandId::EditPaste: {
+        const ClipboardRef clip = clipboard(EditClipboard);
+        state.enabled = clip.count && *clip.count != 0;
+        return true;
+    }
+    case CommandId::EditSelectAll:
+        state.enabled = m_model->rowCount() > 0;
+        return true;
+    case CommandId::ToggleShown:
+        state.enabled = selectionModel()->hasSelection();
+        state.text = StringTable::text(state.enabled && m_strContextShown != kHidden ? kHideTextId : kShowTextId);
+        state.statusTip = GetShowHidePrompt();
+        return true;
+    case CommandId::ShowSelection:
+        state.enabled = GetSelectionShownState() != 2;
+        state.statusTip = promptOf(CommandId::ShowSelection);
+        return true;
+    case CommandId::HideSelection:
+        state.enabled = GetSelectionShownState() != 1;
+        state.statusTip = promptOf(CommandId::HideSelection);
+        return true;
+    case CommandId::CellProperties:
+        state.enabled = selectionModel()->hasSelection()
+                        && (CountSelectedPictureRows() > 0 || CountSelectedAnimationRows() > 0);
+        state.statusTip = promptOf(CommandId::CellProperties);
+        return true;
     default:
         return false;
     }
-}
-
-void CQVX2View::mousePressEvent(QMouseEvent *event)
-{
-    CListViewEx::mousePressEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    m_nContextRow = m_nCurrentRow = index.isValid() ? index.row() : -1;
-    if (index.isValid())
-        ReadCellRecord(m_recClicked, index.row());
 }

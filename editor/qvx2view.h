@@ -14,11 +14,17 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+class CCellPropertiesDlg;
 class CCellRowDelegate;
 class CFolderIndex;
 class QPrinter;
+class CMainFrame;
+class CScenarioHeader;
+class QMenu;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
 // order. The rows are the document's cell model; this view only shows them, turns the data
@@ -147,21 +153,97 @@ public:
 
     void RefreshLayout();
 
+    // --- Cell clipboards --------------------------------------------------------------------
+    // Which of the main window's clipboards an operation uses.
+    enum Clipboard { EditClipboard = 0, DragClipboard = 1 };
+    // The window that owns the clipboards; by default the application's main window.
+    void SetMainFrame(CMainFrame *frame) { m_pMainFrame = frame; }
+    CMainFrame *mainFrame() const;
+    // Copies the selected rows (ascending) into a clipboard, replacing what it held; the
+    // number copied. A row whose files have gone from the data folder is removed instead.
+    int CopySelectionToClipboard(int which);
+    // Deletes the rows of the last copy, highest first, recording them for Undo when asked.
+    void DeleteCopiedRows(bool record, int which);
+    void CutSelectedCells();
+    void ClearSelectedCells(bool record);
+    int SaveSelectionForUndo();
+    void DeleteSavedSelection(bool record);
+    // Where Paste inserts: before the first selected row, else at the end.
+    int GetPastePosition() const;
+    // Inserts the clipboard's cells at `row` as new cells with files of their own in this
+    // scenario's data folder. The clipboard keeps its cells.
+    void PasteCells(int row, bool undoable, int which);
+    QList<int> m_anCopiedRows;
+
+    // --- Show and hide, selection, side view ---------------------------------------------
+    void ToggleShownAt(int row) { ToggleCellShown(row); }
+    void ToggleCellShown(int row);
+    void SetSelectionShown(int shown);
+    void OnSelectAll() { SetAllRowsState(kStateSelected, kStateSelected); }
+    // The status-bar prompt of the show/hide command, by the context row's flag.
+    QString GetShowHidePrompt() const;
+    void ShowCellInSideView(int row);
+    void ClearSideView();
+    void ShowCurrentSelection();
+    void SetCurrentRow(int row) { m_nCurrentRow = row; }
+
+    // --- Cell properties ----------------------------------------------------------------
+    void EditCellProperties();
+    void EditSingleCellProperties(int row);
+    void EditSeveralCellsProperties();
+    // The advance mode, time and transition of an animation cell live in the first line of
+    // its animation scenario, which is edited in place (backed up first for Undo).
+    void EditAnimationCell(int row);
+    // Runs the dialog; replaceable so that tests answer it.
+    std::function<int(CCellPropertiesDlg &)> runCellDialog;
+
+    // --- Context menu -------------------------------------------------------------------
+    // Shows menu 368 (several rows selected) or 135 at `globalPos`; `keyboard` places it at
+    // the top left of the list. `viewPos` is the point in view coordinates.
+    void OnContextMenu(const QPoint &viewPos, bool keyboard);
+    // Shows a context menu; replaceable so that tests choose from it.
+    std::function<void(QMenu *, const QPoint &)> popupMenu;
+    int m_nShownMenu = 0; // id of the context menu shown last
+
+    bool IsOverColumns(int x) const;
+
     bool onCommand(int id) override;
     bool onUpdateCommand(int id, CommandState &state) override;
 
     int m_nContextRow = -1;
     int m_nCurrentRow = -1;
     int m_nSideRow = -1;
+    QString m_strContextShown;
+    int m_bSuppressNextClick = 0;
     CCellRecord m_recClicked;
 
 signals:
     void thumbnailsLoaded();
+    // The row the side view is to show, -1 for none.
+    void sideRowChanged(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    struct ClipboardRef
+    {
+        CScenarioHeader *header = nullptr;
+        std::vector<CCellRecord> *cells = nullptr;
+        int *count = nullptr;
+    };
+    ClipboardRef clipboard(int which) const;
+    bool cellFilesPresent(const CCellRecord &record) const;
+    int pasteAnimationCell(int row, const QString &sourceFolder, const QString &text);
+    void onItemChanged();
+    void ShowSelectionMenu(const QPoint &globalPos, int rowAtPoint);
+    void ShowCellMenu(const QPoint &globalPos, int rowAtPoint);
+    void showContextMenu(int menuId, const QPoint &globalPos);
+    void ClickBeyondColumns(Qt::KeyboardModifiers modifiers, int row);
+    int runDialog(CCellPropertiesDlg &dialog);
+
     CCellImporter importer() const;
     QString dataFolder() const;
     QSize iconSize() const;
@@ -183,4 +265,5 @@ private:
     std::unique_ptr<CFolderIndex> m_pFolderIndex; // the data folder, listed once per batch
     QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
     std::unique_ptr<QPrinter> m_pOwnPrinter; // used when no application object shares its printer
+    CMainFrame *m_pMainFrame = nullptr;
 };

@@ -158,6 +158,38 @@ void populate(QMenu *menu, const QList<Entry> &entries, CommandTable &table)
     }
 }
 
+QMenu *buildContextMenu(const QList<Entry> &entries, CommandTable &table, QWidget *parent)
+{
+    for (const Entry &popup : entries) {
+        if (popup.kind != Entry::Popup)
+            continue;
+        auto *menu = new QMenu(popup.text, parent);
+        for (const Entry &entry : popup.children) {
+            if (entry.kind == Entry::Separator) {
+                menu->addSeparator();
+                continue;
+            }
+            if (entry.kind != Entry::Item)
+                continue;
+            const CommandState state = table.stateOf(entry.id);
+            QAction *act = menu->addAction(state.text.isEmpty() ? entry.text : state.text);
+            act->setData(entry.id);
+            act->setEnabled(state.enabled);
+            if (entry.checkable) {
+                act->setCheckable(true);
+                act->setChecked(state.checked);
+            }
+            act->setStatusTip(state.statusTip.isEmpty() && table.action(entry.id)
+                                  ? table.action(entry.id)->statusTip()
+                                  : state.statusTip);
+            const int id = entry.id;
+            QObject::connect(act, &QAction::triggered, &table, [&table, id] { table.execute(id); });
+        }
+        return menu;
+    }
+    return nullptr;
+}
+
 QList<QMenu *> buildMenus(const QList<Entry> &entries, CommandTable &table, QWidget *parent)
 {
     QList<QMenu *> menus;

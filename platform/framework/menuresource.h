@@ -42,6 +42,10 @@ QList<Entry> loadMenu(const QString &path, QString *error = nullptr);
 // `table`. A window that changes menus puts these lists into its menu bar in turn.
 QList<QMenu *> buildMenus(const QList<Entry> &entries, CommandTable &table, QWidget *parent);
 void populate(QMenu *menu, const QList<Entry> &entries, CommandTable &table);
+// The first pop-up of `entries` as a context menu. Its items keep their own texts (the main
+// menu's actions carry the key hints) but run, and are enabled, named and prompted, as the
+// commands of `table` are at the time of the call. Null when there is no pop-up.
+QMenu *buildContextMenu(const QList<Entry> &entries, CommandTable &table, QWidget *parent);
 
 struct Accelerator
 {
