@@ -1354,7 +1354,6 @@ void CQVX2View::EditAnimationCell(int row)
     if (CAnimationScenario::UpdateFirstShapeLine(basePath, dialog.m_cell, true, true) == 0) {
         m_document->m_nEditKind = 8;
         m_document->m_nEditPos = row;
-        m_document->SetModifiedFlag(true);
     }
 }
 
@@ -1814,7 +1813,7 @@ bool CQVX2View::SaveScenarioAs()
     const QString parent = CScenarioPropDlg::NormaliseFolder(dialog.m_strFolder);
     const QString name = CScenarioUtil::AsciiUpper(dialog.m_strName);
     const QString target = QDir(parent).filePath(name);
-    if (!CScenarioUtil::FindInFolder(target, name + m_document->GetSitExt()).isEmpty()) {
+    if (QFileInfo::exists(CScenarioUtil::FindInFolder(target, name + m_document->GetSitExt()))) {
         AppServices::WarningBoxId(kTargetExistsId);
         return false;
     }
@@ -1838,6 +1837,7 @@ void CQVX2View::EditScenarioProperties()
     dialog.m_strName = name;
     dialog.m_strFolder = parentFolder();
     dialog.m_strMusic = CScenarioHeader::IsMusicOff(header.m_strMusic) ? QString() : header.m_strMusic;
+    dialog.m_bMusic = dialog.m_strMusic.isEmpty() ? 0 : 1;
     dialog.m_nColor = header.m_nBgColor;
     dialog.m_nJpegGrade = header.m_nJpegGrade;
     dialog.m_nAspect = header.m_nAspect;
@@ -1875,7 +1875,7 @@ void CQVX2View::EditScenarioProperties()
         return;
     }
     if (newFolder.compare(QDir::cleanPath(folder), Qt::CaseInsensitive) != 0
-        && !CScenarioUtil::FindInFolder(newFolder, newName + m_document->GetSitExt()).isEmpty()) {
+        && QFileInfo::exists(CScenarioUtil::FindInFolder(newFolder, newName + m_document->GetSitExt()))) {
         AppServices::WarningBoxId(kTargetExistsId);
         return;
     }
@@ -1907,7 +1907,7 @@ void CQVX2View::RevertScenarioProperties()
     auto restoreMusic = [&](const QString &dataFolder0) {
         const QString music0 = m_document->m_strUndoMusic;
         const bool present = !CScenarioHeader::IsMusicOff(music0)
-                             && !CScenarioUtil::FindInFolder(dataFolder0, music0).isEmpty();
+                             && isFile(CScenarioUtil::FindInFolder(dataFolder0, music0));
         const QString wanted = present ? music0 : QString();
         const QString now = CScenarioHeader::IsMusicOff(header.m_strMusic) ? QString() : header.m_strMusic;
         if (CScenarioUtil::AsciiUpper(wanted) == CScenarioUtil::AsciiUpper(now))
