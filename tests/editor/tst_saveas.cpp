@@ -229,6 +229,13 @@ void TestSaveAs::dialog()
     dlg.m_strName = QStringLiteral("A");
     dlg.OnInitDialog();
     QCOMPARE(dlg.curNameEdit()->text(), QStringLiteral("A"));
+    const QString shots = qEnvironmentVariable("QVX_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        dlg.adjustSize();
+        dlg.grab().save(QDir(shots).filePath(QStringLiteral("saveas-default.png")));
+        dlg.resize(dlg.minimumSizeHint());
+        dlg.grab().save(QDir(shots).filePath(QStringLiteral("saveas-smallest.png")));
+    }
     QVERIFY(dlg.curFolderEdit()->isReadOnly());
     // The current name in the current folder is taken.
     dlg.accept();
