@@ -16,8 +16,4 @@ public:
     static void editAutorun(QWidget *parent = nullptr, const QString &presetDrive = QString());
     // Delete scenarios from a folder or drive (command 32771).
     static void deleteScenarios(QWidget *parent = nullptr);
-
-    static constexpr int kTransferCommand = 32773;
-    static constexpr int kEditAutorunCommand = 32772;
-    static constexpr int kDeleteScenariosCommand = 32771;
 };

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "deliverytext.h"
 #include "durablefiles.h"
+#include "linksafefs.h"
 #include "mediakind.h"
 #include "pathoverlap.h"
 #include "scenarioutil.h"
@@ -24,17 +25,6 @@ QString cleanAbsolute(const QString &path)
 bool endsWithNoCase(const QString &name, QLatin1String suffix)
 {
     return CScenarioUtil::AsciiUpper(name).endsWith(suffix);
-}
-
-QFileInfoList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                      QDir::Name);
-}
-
-bool isRealFolder(const QFileInfo &entry)
-{
-    return entry.isDir() && !entry.isSymLink();
 }
 
 bool isFile(const QFileInfo &entry)
@@ -131,7 +121,7 @@ bool TransferEngine::refuseOverlap() const
 bool TransferEngine::countScenarioFiles() const
 {
     int count = 0;
-    for (const QFileInfo &entry : entriesOf(m_destination)) {
+    for (const QFileInfo &entry : LinkSafeFs::Entries(m_destination)) {
         if (isFile(entry) && endsWithNoCase(entry.fileName(), QLatin1String(".SIT")) && ++count >= kMaxScenarioFiles)
             break;
     }
@@ -178,13 +168,13 @@ bool TransferEngine::buildFileList()
     for (const QString &ref : m_refs.folders)
         refFolders.insert(cleanAbsolute(ref));
 
-    for (const QFileInfo &entry : entriesOf(m_scenarioFolder)) {
+    for (const QFileInfo &entry : LinkSafeFs::Entries(m_scenarioFolder)) {
         if (isFile(entry) && endsWithNoCase(entry.fileName(), QLatin1String("SIT")))
             m_files.append(entry.filePath());
     }
     QStringList subFolders;
-    for (const QFileInfo &entry : entriesOf(m_dataFolder)) {
-        if (isRealFolder(entry)) {
+    for (const QFileInfo &entry : LinkSafeFs::Entries(m_dataFolder)) {
+        if (LinkSafeFs::IsRealFolder(entry)) {
             if (refFolders.contains(entry.filePath()))
                 subFolders.append(entry.filePath());
         } else if (isFile(entry) && !endsWithNoCase(entry.fileName(), QLatin1String("RV_"))
@@ -193,7 +183,7 @@ bool TransferEngine::buildFileList()
         }
     }
     for (const QString &folder : subFolders) {
-        for (const QFileInfo &entry : entriesOf(folder)) {
+        for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
             if (isFile(entry))
                 m_files.append(entry.filePath());
         }

@@ -1,5 +1,6 @@
 #include "folderpurge.h"
 
+#include "linksafefs.h"
 #include "pathoverlap.h"
 #include "referencedfileset.h"
 #include "scenarioheader.h"
@@ -9,22 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-namespace {
-
-QFileInfoList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                          | QDir::System,
-                                      QDir::Name);
-}
-
-bool isRealFolder(const QFileInfo &info)
-{
-    return info.isDir() && !info.isSymLink();
-}
-
-} // namespace
 
 bool CFolderPurge::IsWholeGeneratedName(const QString &name)
 {
@@ -42,7 +27,7 @@ int CFolderPurge::PurgeScenario(const CScenarioHeader &header, const ReferencedF
     const QFileInfo data(dataFolder);
     // Whatever else lies beside the scenario file belongs to whoever put it there: only the
     // data folder is the scenario's own, and only when it really lies inside.
-    if (!isRealFolder(data) || !refs.ContainsFolder(dataFolder)
+    if (!LinkSafeFs::IsRealFolder(data) || !refs.ContainsFolder(dataFolder)
         || QFileInfo(dataFolder).dir().absolutePath() != QFileInfo(scenarioFolder).absoluteFilePath()
         || !PathOverlap::sameOrInside(dataFolder, scenarioFolder))
         return 0;
@@ -54,9 +39,9 @@ int CFolderPurge::PurgeScenario(const CScenarioHeader &header, const ReferencedF
 
 int CFolderPurge::PurgeUnreferencedFiles(const QString &folder, int depth, const ReferencedFileSet &refs)
 {
-    for (const QFileInfo &entry : entriesOf(folder)) {
+    for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
         const QString path = QDir(folder).filePath(entry.fileName());
-        if (isRealFolder(entry)) {
+        if (LinkSafeFs::IsRealFolder(entry)) {
             if (refs.ContainsFolder(path)) {
                 if (depth >= 0) {
                     --depth;
@@ -76,11 +61,11 @@ int CFolderPurge::PurgeUnreferencedFiles(const QString &folder, int depth, const
 
 bool CFolderPurge::deleteGeneratedTree(const QString &folder, int levels)
 {
-    for (const QFileInfo &entry : entriesOf(folder)) {
+    for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
         if (!IsWholeGeneratedName(entry.fileName()))
             continue;
         const QString path = QDir(folder).filePath(entry.fileName());
-        if (isRealFolder(entry)) {
+        if (LinkSafeFs::IsRealFolder(entry)) {
             if (levels > 0)
                 deleteGeneratedTree(path, levels - 1);
         } else {

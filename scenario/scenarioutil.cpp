@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "folderindex.h"
+#include "linksafefs.h"
 #include "palette.h"
 #include "pathoverlap.h"
 #include "scenarioheader.h"
@@ -26,20 +27,6 @@ constexpr int kXgaTitleId = 1129;
 constexpr int kWxgaTitleId = 1130;
 constexpr auto kFileCodec = "CP932";
 
-// Entries of a folder as the walks see them: links are listed (so they can be skipped or
-// removed as entries) but never followed.
-QFileInfoList listEntries(const QString &folder)
-{
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                          | QDir::System,
-                                      QDir::Name);
-}
-
-bool isRealFolder(const QFileInfo &entry)
-{
-    return entry.isDir() && !entry.isSymLink();
-}
-
 bool startsWithAny(const QString &name, std::initializer_list<const char *> prefixes)
 {
     for (const char *prefix : prefixes) {
@@ -62,7 +49,7 @@ int copyTree(const QString &target, const QString &source, const QString &name)
         return 1;
     }
     int result = 0;
-    for (const QFileInfo &entry : listEntries(source)) {
+    for (const QFileInfo &entry : LinkSafeFs::Entries(source)) {
         if (entry.isSymLink())
             continue;
         const QString entryName = entry.fileName();
@@ -355,8 +342,8 @@ int CScenarioUtil::CopyScenarioFolder(const QString &target, const QString &sour
 int CScenarioUtil::DeleteFolderContents(const QString &folder)
 {
     int result = 0;
-    for (const QFileInfo &entry : listEntries(folder)) {
-        if (isRealFolder(entry)) {
+    for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
+        if (LinkSafeFs::IsRealFolder(entry)) {
             QDir dir;
             if (!dir.rmdir(entry.filePath())) {
                 DeleteFolderContents(entry.filePath());
@@ -422,12 +409,12 @@ bool IsGeneratedName(const QString &path)
 int DeleteScenarioFolder(const QString &folder)
 {
     QDir dir;
-    for (const QFileInfo &entry : listEntries(folder)) {
-        if (!isRealFolder(entry) || !IsGeneratedName(entry.fileName()))
+    for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
+        if (!LinkSafeFs::IsRealFolder(entry) || !IsGeneratedName(entry.fileName()))
             continue;
         bool othersLeft = false;
-        for (const QFileInfo &inner : listEntries(entry.filePath())) {
-            if (!isRealFolder(inner) && IsGeneratedName(inner.fileName()))
+        for (const QFileInfo &inner : LinkSafeFs::Entries(entry.filePath())) {
+            if (!LinkSafeFs::IsRealFolder(inner) && IsGeneratedName(inner.fileName()))
                 QFile::remove(inner.filePath());
             else
                 othersLeft = true;
@@ -435,8 +422,8 @@ int DeleteScenarioFolder(const QString &folder)
         if (!othersLeft)
             dir.rmdir(entry.filePath());
     }
-    for (const QFileInfo &entry : listEntries(folder)) {
-        if (!isRealFolder(entry) && IsGeneratedName(entry.fileName()))
+    for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
+        if (!LinkSafeFs::IsRealFolder(entry) && IsGeneratedName(entry.fileName()))
             QFile::remove(entry.filePath());
     }
     dir.rmdir(folder);

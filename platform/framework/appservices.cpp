@@ -1,5 +1,6 @@
 #include "appservices.h"
 
+#include "linksafefs.h"
 #include "messageboxservice.h"
 #include "stringtable.h"
 
@@ -43,25 +44,6 @@ bool ensurePrivateFolder(const QByteArray &path)
     if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
         return false;
     return true;
-}
-
-bool deleteTree(const QString &path, int budget)
-{
-    QDir dir(path);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    int left = budget;
-    for (const QFileInfo &entry : entries) {
-        if (entry.isDir() && !entry.isSymLink()) {
-            --left;
-            if (left >= 0)
-                deleteTree(entry.filePath(), left);
-        } else {
-            // Files and links (to files or folders) are removed as entries, never followed.
-            QFile::remove(entry.filePath());
-        }
-    }
-    return dir.rmdir(path);
 }
 
 } // namespace
@@ -149,10 +131,7 @@ int AppServices::CheckImageResult(int result)
 
 bool AppServices::DeleteFolderTree(const QString &path, int depth)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isSymLink() || !info.isDir())
-        return false;
-    return deleteTree(info.absoluteFilePath(), depth);
+    return LinkSafeFs::DeleteTree(path, depth);
 }
 
 QString AppServices::GetTempFolder()

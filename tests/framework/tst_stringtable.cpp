@@ -11,6 +11,7 @@ private slots:
     void parse_data();
     void parse();
     void builtInTableHasProductTitle();
+    void noIdStandsInTwoTables();
 };
 
 void TestStringTable::parse_data()
@@ -38,6 +39,30 @@ void TestStringTable::parse()
 void TestStringTable::builtInTableHasProductTitle()
 {
     QCOMPARE(StringTable::text(1031), QStringLiteral("Quovia Show Weaver2"));
+}
+
+// With an id in two tables the order of loading would decide which text shows.
+void TestStringTable::noIdStandsInTwoTables()
+{
+    QHash<QString, QString> tableOf;
+    QStringList clashes;
+    const QDir dir(QStringLiteral(":/strings"));
+    const QStringList tables = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files);
+    QVERIFY(!tables.isEmpty());
+    for (const QString &table : tables) {
+        QFile file(dir.filePath(table));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const qsizetype tab = line.indexOf('\t');
+            if (tab <= 0 || line.startsWith('#'))
+                continue;
+            const QString id = QString::fromLatin1(line.left(tab));
+            if (tableOf.contains(id))
+                clashes << id + QStringLiteral(": ") + tableOf.value(id) + QStringLiteral(", ") + table;
+            tableOf.insert(id, table);
+        }
+    }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
 }
 
 QVX_TEST_MAIN(TestStringTable)
