@@ -5,6 +5,7 @@
 #include "animationscenario.h"
 #include "appservices.h"
 #include "cellpropertiesdlg.h"
+#include "celledits.h"
 #include "cellrowdelegate.h"
 #include "childframe.h"
 #include "commandids.h"
@@ -37,11 +38,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScrollBar>
 
 namespace {
 
@@ -50,7 +51,6 @@ constexpr int kRvxBrokenId = 1010;
 constexpr int kDataLossId = 1068;
 constexpr int kPasteFailedId = 1070;
 constexpr int kTargetExistsId = 1013;
-constexpr int kPrintFailedId = 61702;
 constexpr int kListFullId = 1019;
 constexpr int kTooManyToCopyId = 1055;
 constexpr int kShowPromptId = 1029;
@@ -61,7 +61,6 @@ constexpr int kCellMenuId = 135;
 constexpr int kSelectionMenuId = 368;
 constexpr int kMaxClipCells = 999;
 
-const QString kShown = QStringLiteral("1");
 const QString kHidden = QStringLiteral("0");
 
 // The status-bar part of a prompt string ("prompt\ntooltip").
@@ -69,6 +68,7 @@ QString promptOf(int id)
 {
     return StringTable::text(id).section(u'\n', 0, 0);
 }
+constexpr int kPrintFailedId = 61702;
 
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
@@ -493,53 +493,19 @@ void CQVX2View::scrollToRow(int row)
 
 void CQVX2View::ReadCellRecord(CCellRecord &record, int row) const
 {
-    const CCellRecord fields = m_model->Fields(row);
-    if (!IsAnimationCell(fields.m_strFile)) {
-        record.m_strFile = fields.m_strFile;
-        record.m_strThumb = fields.m_strThumb;
-        record.m_strShown = fields.m_strShown;
-        record.m_strMode = fields.m_strMode;
-        record.m_strTime = fields.m_strTime;
-        record.SplitAnimation(fields.m_strCode);
-        record.JoinAnimation();
-        return;
-    }
-    const QString base = CScenarioUtil::GetField(fields.m_strFile, u'=', 1);
-    if (CScenarioUtil::IsPlainName(base)) {
-        const std::unique_ptr<CShapeRecord> shape = CAnimationScenario::ReadFirstShapeLine(
-            CAnimationScenario::RvxPathOf(QDir(dataFolder()).filePath(base)));
-        if (shape) {
-            record.m_strFile = fields.m_strFile;
-            record.m_strThumb = shape->GetThumbnailName();
-            record.m_strMode = shape->m_cell.m_strMode;
-            record.m_strTime = shape->m_cell.m_strTime;
-            record.SplitAnimation(shape->GetAnimationCode());
-            record.JoinAnimation();
-        }
-    }
-    record.m_strFile = fields.m_strFile;
-    record.m_strShown = fields.m_strShown;
+    if (m_document)
+        CCellEdits(*m_document).ReadCellRecord(record, row);
 }
 
 void CQVX2View::WriteCellRecord(CCellRecord &record, int row)
 {
-    CCellRecord fields = m_model->Fields(row);
-    fields.m_strFile = record.m_strFile;
-    fields.m_strThumb = record.m_strThumb;
-    fields.m_strShown = record.m_strShown.isEmpty() ? QStringLiteral("1") : record.m_strShown;
-    fields.m_strMode = record.m_strMode;
-    fields.m_strTime = record.m_strTime;
-    record.JoinAnimation();
-    fields.m_strCode = record.m_strCode;
-    m_model->SetFields(row, fields);
+    if (m_document)
+        CCellEdits(*m_document).WriteCellRecord(record, row);
 }
 
 int CQVX2View::DeleteRowAt(int row)
 {
-    m_model->FreeImageSlot(row);
-    m_model->RemoveRowAt(row);
-    const int count = m_model->rowCount();
-    return row < count - 1 ? qMax(row - 1, 0) : row;
+    return m_document ? CCellEdits(*m_document).DeleteRowAt(row) : row;
 }
 
 bool CQVX2View::GetRowItemState(CQVX2Doc::RowSnapshot &state, int row) const
@@ -569,18 +535,12 @@ void CQVX2View::SetAllRowsState(int state, int mask)
 
 void CQVX2View::SnapshotRowsForUndo()
 {
-    const int count = m_model->rowCount();
-    if (!m_document || count == 0)
+    if (!m_document)
         return;
-    m_document->m_rowSnapshot.resize(count);
-    m_document->m_cellsUndo.resize(count);
-    for (int i = 0; i < count; ++i) {
-        if (!GetRowItemState(m_document->m_rowSnapshot[i], i))
-            continue;
-        ReadCellRecord(m_document->m_cellsUndo[i], i);
-        m_document->m_cellsUndo[i].m_bChanged = 0;
-    }
-    m_document->m_nEditKind = 7;
+    QList<CQVX2Doc::RowSnapshot> states(m_model->rowCount());
+    for (int i = 0; i < states.size(); ++i)
+        GetRowItemState(states[i], i);
+    CCellEdits(*m_document).SnapshotRows(states);
 }
 
 void CQVX2View::RestoreRowSnapshot()
@@ -614,11 +574,6 @@ QList<int> CQVX2View::SelectedRows() const
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-bool CQVX2View::IsImageCell(const QString &text)
-{
-    return !text.isEmpty() && !text.startsWith(u'*') && ClassifyCellFile(text) != CCellImporter::KindMovie;
 }
 
 int CQVX2View::CountSelectedPictureRows() const
@@ -887,7 +842,6 @@ bool CQVX2View::TransferScenario()
     return DeliveryCommands::transfer(source, this);
 }
 
-
 // ---------------------------------------------------------------------------------------
 // Cell clipboards
 
@@ -968,15 +922,9 @@ void CQVX2View::DeleteCopiedRows(bool record, int which)
     if (n <= 0 || !m_document)
         return;
     setUpdatesEnabled(false);
-    if (record)
-        m_document->m_anEditRows.resize(qMax<int>(n, m_document->m_anEditRows.size()));
-    for (int i = 0; i < n; ++i) {
-        const int row = m_anCopiedRows.at(n - 1 - i);
-        scrollToRow(DeleteRowAt(row));
-        if (record)
-            m_document->m_anEditRows[i] = row;
-    }
+    CCellEdits(*m_document).DeleteRows(m_anCopiedRows.mid(0, n), record);
     setUpdatesEnabled(true);
+    scrollToRow(qMin(m_anCopiedRows.constFirst(), m_model->rowCount() - 1));
     viewport()->update();
 }
 
@@ -986,63 +934,20 @@ void CQVX2View::CutSelectedCells()
     if (CopySelectionToClipboard(EditClipboard) == 0)
         return;
     DeleteCopiedRows(true, EditClipboard);
-    // The media stay in the data folder: the cells may still be pasted elsewhere, and only
-    // a save followed by closing removes what no cell refers to any more.
-    m_document->SetModifiedFlag(true);
-    m_document->m_nEditKind = 2;
-    m_document->m_nEditCount = *clipboard(EditClipboard).count;
+    CCellEdits(*m_document).RecordCut(*clipboard(EditClipboard).count);
     viewport()->update();
 }
 
-int CQVX2View::SaveSelectionForUndo()
+void CQVX2View::ClearSelectedCells()
 {
     if (!m_document)
-        return 0;
-    int n = 0;
-    const QList<int> rows = SelectedRows();
-    const int wanted = qMin<int>(rows.size(), kMaxClipCells);
-    m_document->m_cellsUndo.resize(qMax<int>(wanted, m_document->m_cellsUndo.size()));
-    m_document->m_anSavedIndex.resize(qMax<int>(wanted, m_document->m_anSavedIndex.size()));
-    for (const int row : rows) {
-        if (n >= kMaxClipCells) {
-            AppServices::WarningBoxId(kTooManyToCopyId);
-            break;
-        }
-        CCellRecord &record = m_document->m_cellsUndo[n];
-        record = CCellRecord();
-        ReadCellRecord(record, row);
-        m_document->m_anSavedIndex[n++] = row;
-    }
-    m_document->m_nSavedCount = n;
-    return n;
-}
-
-void CQVX2View::DeleteSavedSelection(bool record)
-{
-    const int n = m_document ? m_document->m_nSavedCount : 0;
-    if (n <= 0)
         return;
     setUpdatesEnabled(false);
-    if (record)
-        m_document->m_anEditRows.resize(qMax<int>(n, m_document->m_anEditRows.size()));
-    for (int i = 0; i < n; ++i) {
-        const int row = m_document->m_anSavedIndex.at(n - 1 - i);
-        scrollToRow(DeleteRowAt(row));
-        if (record)
-            m_document->m_anEditRows[i] = row;
-    }
+    const int cleared = CCellEdits(*m_document).ClearRows(SelectedRows());
     setUpdatesEnabled(true);
-}
-
-void CQVX2View::ClearSelectedCells(bool record)
-{
-    const int saved = SaveSelectionForUndo();
-    if (saved == 0)
+    if (cleared == 0)
         return;
-    DeleteSavedSelection(record);
-    m_document->SetModifiedFlag(true);
-    m_document->m_nEditKind = 1;
-    m_document->m_nEditCount = saved;
+    scrollToRow(qMin(m_document->m_anSavedIndex.constFirst(), m_model->rowCount() - 1));
     viewport()->update();
     ShowCurrentSelection();
 }
@@ -1100,8 +1005,6 @@ void CQVX2View::PasteCells(int row, bool undoable, int which)
         int at = -1;
         if (IsAnimationCell(record.m_strFile)) {
             at = pasteAnimationCell(row, sourceFolder, record.m_strFile);
-            if (at >= 0 && undoable)
-                m_document->m_nEditKind = 3;
         } else {
             // A source that has gone (its scenario closed and purged, its drive pulled) is
             // reported once and leaves nothing behind.
@@ -1116,7 +1019,7 @@ void CQVX2View::PasteCells(int row, bool undoable, int which)
         }
         if (at < 0)
             continue;
-        m_model->SetText(at, CCellListModel::ColShown, record.m_strShown.isEmpty() ? kShown : record.m_strShown);
+        m_model->SetText(at, CCellListModel::ColShown, record.m_strShown);
         if (!IsAnimationCell(record.m_strFile)) {
             m_model->SetText(at, CCellListModel::ColMode, record.m_strMode);
             m_model->SetText(at, CCellListModel::ColTime, record.m_strTime);
@@ -1129,10 +1032,8 @@ void CQVX2View::PasteCells(int row, bool undoable, int which)
     setUpdatesEnabled(true);
     viewport()->update();
     // Nothing pasted leaves the previous edit's record as it was, so its Undo still works.
-    if (undoable && inserted > 0) {
-        m_document->m_nEditPos = first;
-        m_document->m_nEditCount = inserted;
-    }
+    if (undoable)
+        CCellEdits(*m_document).RecordInsertion(first, inserted);
     ShowCurrentSelection();
 }
 
@@ -1143,13 +1044,8 @@ void CQVX2View::ToggleCellShown(int row)
 {
     if (!m_document || row < 0 || row >= m_model->rowCount())
         return;
-    const bool hidden = m_model->Text(row, CCellListModel::ColShown) == kHidden;
-    m_strContextShown = hidden ? kShown : kHidden;
-    m_model->SetText(row, CCellListModel::ColShown, m_strContextShown);
+    m_strContextShown = CCellEdits(*m_document).ToggleShown(row);
     viewport()->update();
-    m_document->m_nEditPos = row;
-    m_document->m_nEditKind = 4;
-    m_document->SetModifiedFlag(true);
 }
 
 void CQVX2View::SetSelectionShown(int shown)
@@ -1158,10 +1054,8 @@ void CQVX2View::SetSelectionShown(int shown)
     if (rows.isEmpty() || !m_document)
         return;
     SnapshotRowsForUndo();
-    for (const int row : rows)
-        m_model->SetText(row, CCellListModel::ColShown, shown ? kShown : kHidden);
+    CCellEdits(*m_document).SetShown(rows, shown != 0);
     viewport()->update();
-    m_document->SetModifiedFlag(true);
 }
 
 QString CQVX2View::GetShowHidePrompt() const
@@ -1199,7 +1093,7 @@ void CQVX2View::onItemChanged()
     } else if (m_nSideRow != -1) {
         ClearSideView();
     }
-    if (m_document && m_document->m_nEditKind == 8)
+    if (m_document && m_document->m_nEditKind == CCellEdits::EditShapes)
         m_document->m_nEditKind = CQVX2Doc::kNoEdit;
 }
 
@@ -1238,22 +1132,10 @@ void CQVX2View::EditSingleCellProperties(int row)
     dialog.m_bSameAnimation = 1;
     ReadCellRecord(dialog.m_cell, row);
     dialog.m_cell.JoinAnimation();
-    const QString undoCode = dialog.m_cell.m_strCode;
-    const QString undoTime = dialog.m_cell.m_strTime;
-    const QString undoMode = dialog.m_cell.m_strMode;
+    const CCellRecord before = dialog.m_cell;
     if (runDialog(dialog) != QDialog::Accepted || row >= m_model->rowCount())
         return;
-    m_document->m_strUndoCode = undoCode;
-    m_document->m_strUndoTime = undoTime;
-    m_document->m_strUndoMode = undoMode;
-    m_document->m_nEditKind = 6;
-    m_document->m_nEditPos = row;
-    CCellRecord &cell = dialog.m_cell;
-    bool ok = false;
-    const int seconds = qBound(0, cell.m_strTime.trimmed().toInt(&ok), 9999);
-    cell.m_strTime = QStringLiteral("%1").arg(ok ? seconds : 0, 4, 10, QLatin1Char('0'));
-    WriteCellRecord(cell, row);
-    m_document->SetModifiedFlag(true);
+    CCellEdits(*m_document).ApplyCellProperties(row, dialog.m_cell, before);
 }
 
 void CQVX2View::EditSeveralCellsProperties()
@@ -1270,7 +1152,7 @@ void CQVX2View::EditSeveralCellsProperties()
         CCellRecord &cell = m_document->m_cellsProps[a];
         ReadCellRecord(cell, a);
         const QString text = m_model->Text(a, CCellListModel::ColFile);
-        if (!IsImageCell(text) && !IsAnimationCell(text))
+        if (!CCellEdits::IsImageCell(text) && !IsAnimationCell(text))
             continue;
         cell.JoinAnimation();
         if (!haveFirst) {
@@ -1291,42 +1173,8 @@ void CQVX2View::EditSeveralCellsProperties()
     if (runDialog(dialog) != QDialog::Accepted)
         return;
     SnapshotRowsForUndo();
-    const bool timing = dialog.m_bTimingChanged != 0;
-    const bool transition = dialog.m_bAnimationChanged != 0;
-    CCellRecord &chosen = dialog.m_cell;
-    chosen.JoinAnimation();
-    bool ok = false;
-    const QString time = QStringLiteral("%1").arg(qBound(0, chosen.m_strTime.trimmed().toInt(&ok), 9999), 4, 10,
-                                                  QLatin1Char('0'));
-    int n = 0;
-    for (const int b : rows) {
-        if (b >= m_model->rowCount())
-            continue;
-        const QString text = m_model->Text(b, CCellListModel::ColFile);
-        if (IsImageCell(text)) {
-            if (timing) {
-                m_model->SetText(b, CCellListModel::ColMode, chosen.m_strMode);
-                m_model->SetText(b, CCellListModel::ColTime, time);
-                ++n;
-            }
-            if (transition) {
-                m_model->SetText(b, CCellListModel::ColCode, chosen.m_strCode);
-                ++n;
-            }
-        } else if (IsAnimationCell(text) && (timing || transition)) {
-            const QString base = CScenarioUtil::GetField(text, u'=', 1);
-            if (!CScenarioUtil::IsPlainName(base))
-                continue;
-            CCellRecord cell = chosen;
-            cell.m_strTime = time;
-            if (CAnimationScenario::UpdateFirstShapeLine(QDir(dataFolder()).filePath(base), cell, timing,
-                                                         transition) == 0
-                && b < m_document->m_cellsUndo.size())
-                m_document->m_cellsUndo[b].m_bChanged = 1;
-        }
-    }
-    if (n > 0)
-        m_document->SetModifiedFlag(true);
+    CCellEdits(*m_document).ApplyToSeveralCells(rows, dialog.m_cell, dialog.m_bTimingChanged != 0,
+                                                dialog.m_bAnimationChanged != 0);
     viewport()->update();
 }
 
@@ -1350,11 +1198,7 @@ void CQVX2View::EditAnimationCell(int row)
     dialog.m_cell.JoinAnimation();
     if (runDialog(dialog) != QDialog::Accepted)
         return;
-    dialog.m_cell.JoinAnimation();
-    if (CAnimationScenario::UpdateFirstShapeLine(basePath, dialog.m_cell, true, true) == 0) {
-        m_document->m_nEditKind = 8;
-        m_document->m_nEditPos = row;
-    }
+    CCellEdits(*m_document).ApplyToAnimationCell(row, dialog.m_cell);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1362,20 +1206,22 @@ void CQVX2View::EditAnimationCell(int row)
 
 void CQVX2View::contextMenuEvent(QContextMenuEvent *event)
 {
-    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
-    // Mouse points arrive in viewport coordinates, below the column header.
-    OnContextMenu(keyboard ? QPoint(5, 5) : viewport()->mapTo(this, event->pos()), keyboard);
+    OnContextMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos());
     event->accept();
 }
 
-void CQVX2View::OnContextMenu(const QPoint &viewPos, bool keyboard)
+void CQVX2View::OnContextMenu(const QPoint &screenPoint)
 {
+    QPoint globalPos = screenPoint;
+    const bool keyboard = screenPoint == QPoint(-1, -1);
+    if (keyboard)
+        globalPos = mapToGlobal(QPoint(5, 5));
+    const QPoint viewPos = mapFromGlobal(globalPos);
     const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
     if (!keyboard && viewPos.y() < headerHeight)
         return;
-    const QPoint viewportPos = viewport()->mapFrom(this, viewPos);
+    const QPoint viewportPos = viewport()->mapFromGlobal(globalPos);
     const int rowAtPoint = viewportPos.y() >= 0 ? rowAt(viewportPos.y()) : -1;
-    const QPoint globalPos = mapToGlobal(viewPos);
     if (SelectedRows().size() > 1) {
         ClearSideView();
         ShowSelectionMenu(globalPos, rowAtPoint);
@@ -1435,7 +1281,8 @@ void CQVX2View::ClickBeyondColumns(Qt::KeyboardModifiers modifiers, int row)
         const QList<int> rows = SelectedRows();
         SelectRowRange(rows.isEmpty() ? row : rows.constFirst(), row);
     }
-    if (!selectionModel()->isRowSelected(row, QModelIndex()) && !ctrl && !shift) {
+    // A plain click picks the row alone: no drag of rows starts here to keep a selection.
+    if (!ctrl && !shift) {
         clearSelection();
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
@@ -1517,15 +1364,6 @@ bool CQVX2View::onCommand(int id)
     case CommandId::ScenarioTransfer:
         TransferScenario();
         return true;
-    case CommandId::FilePrint:
-        OnFilePrint(false);
-        return true;
-    case CommandId::FilePrintDirect:
-        OnFilePrint(true);
-        return true;
-    case CommandId::FilePrintPreview:
-        OnFilePrintPreview();
-        return true;
     case CommandId::EditCopy:
         CopySelectionToClipboard(EditClipboard);
         viewport()->update();
@@ -1538,7 +1376,7 @@ bool CQVX2View::onCommand(int id)
         PasteCells(GetPastePosition(), true, EditClipboard);
         return true;
     case CommandId::EditClear:
-        ClearSelectedCells(true);
+        ClearSelectedCells();
         return true;
     case CommandId::EditSelectAll:
         OnSelectAll();
@@ -1554,6 +1392,15 @@ bool CQVX2View::onCommand(int id)
         return true;
     case CommandId::CellProperties:
         EditCellProperties();
+        return true;
+    case CommandId::FilePrint:
+        OnFilePrint(false);
+        return true;
+    case CommandId::FilePrintDirect:
+        OnFilePrint(true);
+        return true;
+    case CommandId::FilePrintPreview:
+        OnFilePrintPreview();
         return true;
     default:
         return false;
@@ -1716,7 +1563,7 @@ int CQVX2View::RebuildThumbnails()
     int count = 0;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QString file = m_model->Text(row, CCellListModel::ColFile);
-        if (!IsImageCell(file))
+        if (!CCellEdits::IsImageCell(file))
             continue;
         const QString picture = mediaPath(file);
         const QString small = FindSmallCopy(picture);

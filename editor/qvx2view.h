@@ -23,10 +23,10 @@ class CSaveAsDlg;
 class CScenarioPropDlg;
 class CCellRowDelegate;
 class CFolderIndex;
-class QPrinter;
 class CMainFrame;
 class CScenarioHeader;
 class QMenu;
+class QPrinter;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
 // order. The rows are the document's cell model; this view only shows them, turns the data
@@ -114,7 +114,6 @@ public:
     QString GetSideRowFileName() const;
     QString GetSideRowShownFlag() const;
     static bool IsAnimationCell(const QString &text) { return text.startsWith(u'*'); }
-    static bool IsImageCell(const QString &text);
     // The .JPS beside a picture path when it exists, else "".
     static QString FindSmallCopy(const QString &path);
 
@@ -167,9 +166,8 @@ public:
     // Deletes the rows of the last copy, highest first, recording them for Undo when asked.
     void DeleteCopiedRows(bool record, int which);
     void CutSelectedCells();
-    void ClearSelectedCells(bool record);
-    int SaveSelectionForUndo();
-    void DeleteSavedSelection(bool record);
+    // Deletes the selected rows, keeping them in the document for Undo; no file is touched.
+    void ClearSelectedCells();
     // Where Paste inserts: before the first selected row, else at the end.
     int GetPastePosition() const;
     // Inserts the clipboard's cells at `row` as new cells with files of their own in this
@@ -221,9 +219,9 @@ public:
     std::function<int(CSaveAsDlg &)> runSaveAsDialog;
 
     // --- Context menu -------------------------------------------------------------------
-    // Shows menu 368 (several rows selected) or 135 at `globalPos`; `keyboard` places it at
-    // the top left of the list. `viewPos` is the point in view coordinates.
-    void OnContextMenu(const QPoint &viewPos, bool keyboard);
+    // Shows menu 368 (several rows selected) or 135 at a point on the screen; (-1, -1), the
+    // menu key, places it at the top left of the list.
+    void OnContextMenu(const QPoint &screenPoint);
     // Shows a context menu; replaceable so that tests choose from it.
     std::function<void(QMenu *, const QPoint &)> popupMenu;
     int m_nShownMenu = 0; // id of the context menu shown last
@@ -295,6 +293,6 @@ private:
     ReferencedFileSet m_refs;
     std::unique_ptr<CFolderIndex> m_pFolderIndex; // the data folder, listed once per batch
     QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
-    std::unique_ptr<QPrinter> m_pOwnPrinter; // used when no application object shares its printer
     CMainFrame *m_pMainFrame = nullptr;
+    std::unique_ptr<QPrinter> m_pOwnPrinter; // used when no application object shares its printer
 };

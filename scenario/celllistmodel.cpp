@@ -49,12 +49,24 @@ Qt::ItemFlags CCellListModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
+namespace {
+
+// A cell without a shown flag is shown, and is written so.
+CCellRecord withShownFlag(CCellRecord fields)
+{
+    if (fields.m_strShown.isEmpty())
+        fields.m_strShown = QStringLiteral("1");
+    return fields;
+}
+
+} // namespace
+
 int CCellListModel::InsertRow(int row, const CCellRecord &fields, int image)
 {
     if (row < 0 || row > m_rows.size())
         row = int(m_rows.size());
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.insert(row, Row{fields, image, m_nextKey++});
+    m_rows.insert(row, Row{withShownFlag(fields), image, m_nextKey++});
     endInsertRows();
     return row;
 }
@@ -149,7 +161,7 @@ void CCellListModel::SetText(int row, int column, const QString &text)
         f.m_strThumb = text;
         break;
     case ColShown:
-        f.m_strShown = text;
+        f.m_strShown = text.isEmpty() ? QStringLiteral("1") : text;
         break;
     case ColMode:
         f.m_strMode = text;
@@ -175,7 +187,7 @@ void CCellListModel::SetFields(int row, const CCellRecord &fields)
 {
     if (!validRow(row))
         return;
-    m_rows[row].fields = fields;
+    m_rows[row].fields = withShownFlag(fields);
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 

@@ -3,7 +3,7 @@
 #include "cellpropertiesdlg.h"
 #include "commandids.h"
 #include "mainframe.h"
-#include "tst_cellsupport.h"
+#include "fivecells.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,6 +43,17 @@ struct Scenario : OpenScenario
         ok = open(sit);
     }
     bool ok = false;
+};
+
+// The five cells open in a scenario window's list, with the clipboards of a main window and
+// message boxes recorded.
+struct FiveCells
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CMainFrame frame;
+    QString sit = writeFiveCells(box.path(), QStringLiteral("A"));
+    Scenario s{frame, sit};
 };
 
 } // namespace
@@ -97,10 +108,8 @@ void TestCellEdit::commandEnabling()
     QFETCH(int, clipCount);
     QFETCH(QString, enabled);
     QFETCH(QString, toggleText);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario s(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     frame.m_nClipCount = clipCount;
     selectRows(s.view.get(), selection);
@@ -179,11 +188,8 @@ void TestCellEdit::editsAndTheirUndoRecords()
     QFETCH(int, kind);
     QFETCH(int, count);
     QFETCH(QList<int>, editRows);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    const QString sit = writeFiveCells(box.path(), QStringLiteral("A"));
-    Scenario s(frame, sit);
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     QCOMPARE(sitRows(sit), kRows);
     const QStringList filesBefore = entries(s.dataFolder());
@@ -246,10 +252,8 @@ void TestCellEdit::pasteIntoAnotherScenario()
 {
     QFETCH(int, targetAspect);
     QFETCH(QSize, pictureSize);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sitA, a] = fixture;
     QVERIFY(a.ok);
     const QString sitB = writeScenario(box.path(), QStringLiteral("B"),
                                        {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ")},
@@ -318,8 +322,12 @@ void TestCellEdit::cutKeepsFilesUntilPurge()
     QVERIFY(QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("DCSD0000.JPG"))));
     QVERIFY(QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("SUBD0000/SLIDE001.JPG"))));
 
+    // A folder left behind under the first free name is not copied into.
+    const QString leftover = writePicture(QDir(b.dataFolder()).filePath(QStringLiteral("SUBD0000/SHAPE001.JPG")),
+                                          QSize(8, 8), Qt::black, "JPG");
     b.view->onCommand(CommandId::EditPaste);
-    QCOMPARE(fileColumn(b.view.get()), QStringList({"DCSD0000.JPG", "*ANIMATION=SUBD0000"}));
+    QCOMPARE(fileColumn(b.view.get()), QStringList({"DCSD0000.JPG", "*ANIMATION=SUBD0001"}));
+    QCOMPARE(QImageReader(leftover).size(), QSize(8, 8));
 
     // Saved and closed, the scenario that lost the cells lets their files go, and the
     // clipboard that came from it is emptied.
@@ -329,7 +337,7 @@ void TestCellEdit::cutKeepsFilesUntilPurge()
     QVERIFY(!QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("DCSD0000.JPG"))));
     QVERIFY(!QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("SUBD0000"))));
     QVERIFY(QFileInfo::exists(QDir(dataA).filePath(QStringLiteral("DCSD0001.JPG"))));
-    QVERIFY(QFileInfo::exists(QDir(b.dataFolder()).filePath(QStringLiteral("SUBD0000/SLIDE001.JPG"))));
+    QVERIFY(QFileInfo::exists(QDir(b.dataFolder()).filePath(QStringLiteral("SUBD0001/SLIDE001.JPG"))));
     QCOMPARE(frame.m_nClipCount, 0);
 }
 
@@ -347,10 +355,8 @@ void TestCellEdit::pasteFromVanishedSource()
 {
     QFETCH(int, row);
     QFETCH(QString, removed);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sitA, a] = fixture;
     QVERIFY(a.ok);
     OpenScenario b;
     b.view->SetMainFrame(&frame);
@@ -375,10 +381,8 @@ void TestCellEdit::pasteFromVanishedSource()
 
 void TestCellEdit::pasteOverTheLimit()
 {
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sitA, a] = fixture;
     QVERIFY(a.ok);
     selectRows(a.view.get(), {0, 1});
     a.view->onCommand(CommandId::EditCopy);
@@ -406,10 +410,8 @@ void TestCellEdit::pasteOverTheLimit()
 
 void TestCellEdit::copyDropsRowsWithMissingFiles()
 {
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sitA, a] = fixture;
     QVERIFY(a.ok);
     a.doc->SetModifiedFlag(false);
     QVERIFY(QFile::remove(QDir(a.dataFolder()).filePath(QStringLiteral("DCSD0001.JPS"))));
@@ -442,6 +444,12 @@ void TestCellEdit::cellProperties_data()
         << QList<int>{0} << true << "15" << QString()
         << QStringList{"DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0015,NONE     ", kRows[1], kRows[2], kRows[3], kRows[4]}
         << slide << 6 << true;
+    // The keys moved the selection after the last click: the selected cell is edited, not
+    // the animation cell clicked before.
+    QTest::newRow("one cell, clicked row no longer selected")
+        << QList<int>{-3, 0} << true << "15" << QString()
+        << QStringList{"DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0015,NONE     ", kRows[1], kRows[2], kRows[3], kRows[4]}
+        << slide << 6 << true;
     QTest::newRow("one cell, cancelled") << QList<int>{0} << false << "15" << QString() << kRows << slide << -1
                                          << false;
     QTest::newRow("several: timing only, transitions kept")
@@ -472,14 +480,15 @@ void TestCellEdit::cellProperties()
     QFETCH(QString, slideLine);
     QFETCH(int, kind);
     QFETCH(bool, modified);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    const QString sit = writeFiveCells(box.path(), QStringLiteral("A"));
-    Scenario s(frame, sit);
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     s.doc->SetModifiedFlag(false);
+    // A negative first entry: the row clicked last (minus), which is not the selection.
+    const int clicked = selection.constFirst() < 0 ? -selection.takeFirst() : -1;
     selectRows(s.view.get(), selection);
+    if (clicked >= 0)
+        s.view->m_nContextRow = clicked;
     CCellRecord before;
     s.view->ReadCellRecord(before, selection.constFirst());
     before.JoinAnimation();
@@ -555,10 +564,8 @@ void TestCellEdit::contextMenus()
     QFETCH(int, menu);
     QFETCH(QStringList, items);
     QFETCH(int, contextRow);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario s(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     s.view->resize(400, 800);
     s.view->show();
@@ -583,7 +590,7 @@ void TestCellEdit::contextMenus()
     else
         point = s.view->viewport()->mapTo(s.view.get(),
                                           s.view->visualRect(s.view->Model()->index(pointRow, 2)).center());
-    s.view->OnContextMenu(keyboard ? QPoint(5, 5) : point, keyboard);
+    s.view->OnContextMenu(keyboard ? QPoint(-1, -1) : s.view->mapToGlobal(point));
 
     QCOMPARE(menus, menu ? 1 : 0);
     if (!menu)
@@ -591,8 +598,7 @@ void TestCellEdit::contextMenus()
     QCOMPARE(s.view->m_nShownMenu, menu);
     QCOMPARE(shownItems, items);
     QCOMPARE(s.view->m_nContextRow, contextRow);
-    if (keyboard)
-        QCOMPARE(shownAt, s.view->mapToGlobal(QPoint(5, 5)));
+    QCOMPARE(shownAt, s.view->mapToGlobal(keyboard ? QPoint(5, 5) : point));
     if (menu == 368)
         QCOMPARE(s.view->m_nSideRow, -1);
 }
@@ -614,10 +620,8 @@ void TestCellEdit::keysTheListMustNotSee()
     QFETCH(int, rows);
     QFETCH(int, key);
     QFETCH(int, current);
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario s(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     while (s.view->Model()->rowCount() > rows)
         s.view->DeleteRowAt(s.view->Model()->rowCount() - 1);
@@ -629,10 +633,8 @@ void TestCellEdit::keysTheListMustNotSee()
 
 void TestCellEdit::sideViewFollowsSelection()
 {
-    testutils::Sandbox box;
-    testutils::RecordingMessageBoxes boxes;
-    CMainFrame frame;
-    Scenario s(frame, writeFiveCells(box.path(), QStringLiteral("A")));
+    FiveCells fixture;
+    auto &[box, boxes, frame, sit, s] = fixture;
     QVERIFY(s.ok);
     int told = -2;
     connect(s.view.get(), &CQVX2View::sideRowChanged, this, [&](int row) { told = row; });

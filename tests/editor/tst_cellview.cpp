@@ -14,22 +14,8 @@ using celltest::OpenScenario;
 using celltest::entries;
 using celltest::writePicture;
 using celltest::writePictureCell;
+using celltest::sitRows;
 using celltest::writeScenario;
-
-namespace {
-
-QStringList sitRows(const QString &sitPath)
-{
-    QFile file(sitPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
-    const qsizetype start = lines.indexOf(QStringLiteral("[Data]"));
-    const qsizetype end = lines.indexOf(QStringLiteral("[/Data]"));
-    return start < 0 || end < start ? QStringList() : lines.mid(start + 1, end - start - 1);
-}
-
-} // namespace
 
 class TestCellView : public QObject
 {

@@ -4,7 +4,7 @@
 #include "saveasdlg.h"
 #include "scenariopropdlg.h"
 #include "scenario/readonlyfolder.h"
-#include "tst_cellsupport.h"
+#include "fivecells.h"
 
 #include <QDirIterator>
 #include <QPushButton>

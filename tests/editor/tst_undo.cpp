@@ -4,7 +4,7 @@
 #include "mainframe.h"
 #include "myview.h"
 #include "scenariopropdlg.h"
-#include "tst_cellsupport.h"
+#include "fivecells.h"
 
 #include <QDirIterator>
 #include <QTest>

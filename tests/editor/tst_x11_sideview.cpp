@@ -5,7 +5,7 @@
 #include "mainframe.h"
 #include "myview.h"
 #include "scenario/readonlyfolder.h"
-#include "tst_cellsupport.h"
+#include "fivecells.h"
 
 #include <QScrollBar>
 #include <QSplitter>
