@@ -13,6 +13,7 @@
 #include "presentationcapture.h"
 #include "previewpane.h"
 #include "scenarioutil.h"
+#include "slidethumblist.h"
 #include "stringtable.h"
 
 #include <QAbstractItemView>
@@ -97,6 +98,14 @@ QString CFileBrowsDlg::ConversionFolder()
     return temp.isEmpty() ? QString() : temp + QStringLiteral("QVX TEMP2");
 }
 
+QString CFileBrowsDlg::ExportedSlidePath(int index)
+{
+    const QString folder = ThumbFolder();
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("SLIDE%1.JPG").arg(index + 1, 3, 10, QLatin1Char('0')));
+}
+
 void CFileBrowsDlg::InitControls()
 {
     if (m_bControlsReady)
@@ -132,6 +141,11 @@ void CFileBrowsDlg::InitControls()
     m_wndPreview->onPress = [this](const QPoint &p) { OnPreviewPress(p); };
     m_wndPreview->onDoubleClick = [this](const QPoint &p) { OnPreviewDoubleClick(p); };
 
+    // Over the preview group, shown only while a presentation is previewed.
+    m_wndSlides = new CSlideThumbList(this);
+    m_wndSlides->hide();
+    connect(m_wndSlides, &CSlideThumbList::slideDoubleClicked, this, &CFileBrowsDlg::OnSlideDoubleClick);
+
     m_previewTimer = new QTimer(this);
     m_previewTimer->setInterval(kPreviewDelayMs);
     connect(m_previewTimer, &QTimer::timeout, this, &CFileBrowsDlg::OnPreviewTimer);
@@ -159,6 +173,8 @@ void CFileBrowsDlg::LayoutControls(int cx, int cy)
     m_wndLabel->setGeometry(l.label);
     m_wndList->setGeometry(l.list);
     m_wndPreview->setGeometry(l.group);
+    m_wndSlides->setGeometry(l.slides);
+    m_wndSlides->raise();
     m_bInLayout = false;
 }
 
@@ -372,6 +388,8 @@ void CFileBrowsDlg::ShowPreviewOf(int row)
 void CFileBrowsDlg::ClearPreview()
 {
     m_strPreviewPath.clear();
+    if (m_wndSlides)
+        m_wndSlides->hide();
     if (m_wndPreview)
         m_wndPreview->ClearPreview();
 }
@@ -395,6 +413,7 @@ void CFileBrowsDlg::LoadPreview()
         if (m_bListDragging)
             return;
         m_previewBitmap.Free();
+        m_wndSlides->hide();
         // Slides are previewed through the capture; without it a presentation shows nothing.
         if (!m_capture || !m_capture->CanConvertPresentation(m_strPreviewPath))
             return;
@@ -404,12 +423,14 @@ void CFileBrowsDlg::LoadPreview()
             return;
         }
         m_wndPreview->ShowSlidesFrame();
+        FillSlideList();
         emit slideThumbnailsReady(ThumbFolder());
         return;
     }
     case CMediaFileTypes::Mpeg:
         // A movie is shown by its sign; the file itself is not opened.
         m_previewBitmap.Free();
+        m_wndSlides->hide();
         m_wndPreview->ShowMovie();
         return;
     default: {
@@ -418,6 +439,7 @@ void CFileBrowsDlg::LoadPreview()
         const int result = m_previewBitmap.Load(m_strPreviewPath, 0, KitOrderBgr, &info,
                                                 CPreviewPane::kPictureBox);
         if (result == KitSuccess) {
+            m_wndSlides->hide();
             m_wndPreview->ShowPicture(m_previewBitmap.GetHandle()->image, QSize(info.width, info.height));
         } else {
             AppServices::CheckImageResult(result);
@@ -439,6 +461,45 @@ void CFileBrowsDlg::ClearThumbnailFolder()
         if (!entry.fileName().startsWith(u'.'))
             QFile::remove(entry.filePath());
     }
+}
+
+int CFileBrowsDlg::FillSlideList()
+{
+    m_wndSlides->ClearItems();
+    const QString folder = ThumbFolder();
+    QStringList names;
+    if (!folder.isEmpty()) {
+        names = QDir(folder).entryList({QStringLiteral("*.jps")}, QDir::Files | QDir::Hidden,
+                                       QDir::Name | QDir::IgnoreCase);
+    }
+    // Item i must be slide i + 1: the names carry the slide number with leading zeros.
+    for (const QString &name : names) {
+        CKitBitmap picture;
+        QImage image;
+        CKitFileInfo info;
+        if (picture.Load(QDir(folder).filePath(name), 0, KitOrderBgr, &info) == KitSuccess)
+            image = picture.GetHandle()->image;
+        m_wndSlides->AddSlide(name, image);
+    }
+    m_wndSlides->show();
+    m_wndSlides->raise();
+    return int(names.size());
+}
+
+void CFileBrowsDlg::OnSlideDoubleClick(int index)
+{
+    if (index < 0 || IsBusy())
+        return;
+    CellInsertTarget *target = activeTarget ? activeTarget() : nullptr;
+    if (!target || !m_capture || m_strPreviewPath.isEmpty())
+        return;
+    m_bInserting = true;
+    const int exported = m_capture->ExportOneSlide(m_strPreviewPath, ThumbFolder(), index,
+                                                   target->GetJpegGrade(), target->GetAspect());
+    // An export that failed has been reported; the insertion then reports the missing picture.
+    if (exported != 1)
+        target->InsertFileAsCell(-1, ExportedSlidePath(index), true);
+    m_bInserting = false;
 }
 
 void CFileBrowsDlg::OnListDoubleClick(int row)

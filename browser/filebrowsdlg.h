@@ -20,6 +20,7 @@ class CFileListModel;
 class CFolderTreeCtrl;
 class CPreviewPane;
 class PresentationCapture;
+class CSlideThumbList;
 class QComboBox;
 class QDrag;
 class QLabel;
@@ -81,6 +82,10 @@ public:
     void ClearPreview();
     void LoadPreview();
     void ClearThumbnailFolder();
+    // Lists the slide thumbnails of the slide export folder, in name order, and shows them.
+    // The number listed.
+    int FillSlideList();
+    CSlideThumbList *slideList() const { return m_wndSlides; }
     int PreviewKind() const;
     QString PreviewPath() const { return m_strPreviewPath; }
     QRect PreviewRect() const;
@@ -91,6 +96,8 @@ public:
     void OnListDoubleClick(int row);
     void OnPreviewDoubleClick(const QPoint &point);
     void OnPreviewPress(const QPoint &point);
+    // Exports one slide of the previewed presentation and appends it to the active scenario.
+    void OnSlideDoubleClick(int index);
     void OnListBeginDrag(int row);
     void OnListContextMenu(const QPoint &globalPos, int row);
     void OnListCopy();
@@ -102,6 +109,8 @@ public:
     // The slide export folder and the conversion folder in the private temporary folder.
     static QString ThumbFolder();
     static QString ConversionFolder();
+    // Where the single-slide export puts the picture of slide `index` (0-based).
+    static QString ExportedSlidePath(int index);
 
     CFolderTreeCtrl *tree() const { return m_wndTree; }
     CFileListCtrl *list() const { return m_wndList; }
@@ -139,6 +148,7 @@ private:
     QLabel *m_wndLabel = nullptr;
     CFileListCtrl *m_wndList = nullptr;
     CPreviewPane *m_wndPreview = nullptr;
+    CSlideThumbList *m_wndSlides = nullptr;
     QRubberBand *m_splitLine = nullptr;
     std::unique_ptr<CFileIconCache> m_iconCache;
     CFileListModel *m_model = nullptr;

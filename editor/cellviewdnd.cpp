@@ -10,6 +10,7 @@
 #include "scenarioutil.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -192,14 +193,14 @@ QList<int> CCellViewDnd::PasteDragCells(int row)
         if (!m_view->CanInsertCell())
             break;
         const CCellRecord &cell = frame->m_cellsDrag.at(i);
-        // Animation cells bring a whole sub-folder; they come across with the clipboard's
-        // paste, not as single media.
-        if (CQVX2View::IsAnimationCell(cell.m_strFile))
-            continue;
-        const QString path = CScenarioUtil::FindInFolder(sourceFolder, cell.m_strFile);
+        // An animation cell is named, not found: its files are copied under a new name.
+        const bool animation = CQVX2View::IsAnimationCell(cell.m_strFile);
+        const QString path = animation ? QDir(sourceFolder).filePath(cell.m_strFile)
+                                       : CScenarioUtil::FindInFolder(sourceFolder, cell.m_strFile);
         if (path.isEmpty())
             continue;
-        const int at = m_view->InsertFileAsCell(row, path, false);
+        const int at = animation ? m_view->ImportAnimationCell(row, DataFolder(), path)
+                                 : m_view->InsertFileAsCell(row, path, false);
         if (at == -1)
             continue;
         CCellRecord inserted;

@@ -3,6 +3,7 @@
 #include "aboutdlg.h"
 #include "appservices.h"
 #include "browserlink.h"
+#include "capturecalls.h"
 #include "childframe.h"
 #include "commandids.h"
 #include "documentmanager.h"
@@ -224,4 +225,9 @@ bool CQVX2App::onUpdateCommand(int id, CommandState &state)
         return true;
     }
     return false;
+}
+
+bool CQVX2App::CanConvertPresentation(const QString &path)
+{
+    return CCaptureCalls::instance().CanConvertPresentation(path);
 }

@@ -61,6 +61,10 @@ public:
     };
     static CommandLine ParseCommandLine(const QStringList &arguments);
 
+    // Whether the presentation at `path` can be converted here: a .pptx needs a presentation
+    // program of version 12 or later (the reason is shown when not).
+    static bool CanConvertPresentation(const QString &path);
+
     bool onCommand(int id) override;
     bool onUpdateCommand(int id, CommandState &state) override;
 

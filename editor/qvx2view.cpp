@@ -4,10 +4,12 @@
 #include "animationcodes.h"
 #include "animationscenario.h"
 #include "appservices.h"
+#include "capturecalls.h"
 #include "cellpropertiesdlg.h"
 #include "celledits.h"
 #include "cellrowdelegate.h"
 #include "childframe.h"
+#include "clock.h"
 #include "commandids.h"
 #include "mainframe.h"
 #include "menuresource.h"
@@ -15,14 +17,18 @@
 #include "stringtable.h"
 #include "deliverycommands.h"
 #include "folderindex.h"
+#include "filebrowsdlg.h"
 #include "folderpurge.h"
 #include "kitbitmap.h"
+#include "presentationimport.h"
 #include "mediakind.h"
+#include "previewplaylist.h"
 #include "qvx2app.h"
 #include "qvx2doc.h"
 #include "saveasdlg.h"
 #include "scenariocopy.h"
 #include "scenariopropdlg.h"
+#include "scenariopreviewdlg.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
 #include "sizes.h"
@@ -39,6 +45,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -119,13 +126,37 @@ void CQVX2View::OnInitialUpdate()
     AppServices::ResetDataLossCount();
     if (!m_document || m_document->GetPathName().isEmpty())
         return;
-    if (m_document->m_bFromPresentation)
-        return; // filled by the conversion of the presentation
+    if (m_document->m_bFromPresentation) {
+        openFromPresentation();
+        return;
+    }
     SetThumbnailSize(m_document->m_header.m_nAspect);
     const int dropped = LoadCells();
     m_document->CheckBackgroundMusic();
     m_document->SetModifiedFlag(dropped != 0);
     BackupAnimationFiles(dataFolder());
+}
+
+void CQVX2View::openFromPresentation()
+{
+    const QString presentation = m_document->TakePresentationToConvert();
+    if (InsertPresentation(presentation, 0) < 0) {
+        // Nothing of the new scenario is kept: its folders and files go with its window.
+        m_document->DeleteCreatedFiles();
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *frame = qobject_cast<CChildFrame *>(w)) {
+                QTimer::singleShot(0, frame, [frame] { frame->closeDiscarded(); });
+                break;
+            }
+        }
+        return;
+    }
+    const CScenarioHeader &header = m_document->m_header;
+    const QString sitName = header.m_strName + QStringLiteral(".SIT");
+    m_document->SetTitle(sitName);
+    m_document->SetPathName(QDir(header.m_strScenarioFolder).filePath(sitName), false);
+    m_document->SetModifiedFlag(true);
+    TransferScenario();
 }
 
 void CQVX2View::SetThumbnailSize(int aspect)
@@ -351,13 +382,93 @@ int CQVX2View::InsertFileAsCell(int row, const QString &path, bool undoable)
     case CCellImporter::KindMovie:
         result = ImportMovieCell(row, folder, path);
         break;
+    case CCellImporter::KindPresentation:
+        result = InsertPresentation(path, row);
+        if (result == -1)
+            return -1;
+        if (undoable && result > 0)
+            m_document->m_nEditKind = 3;
+        TransferScenario();
+        return result;
     default:
-        // Animation cells and presentations come in through the presentation import.
         return -1;
     }
     if (undoable && result != -1)
         m_document->m_nEditKind = 3;
     return result;
+}
+
+int CQVX2View::ImportAnimationCell(int row, const QString &folder, const QString &path)
+{
+    CQVX2Doc *doc = m_document;
+    const QString name = CAnimationCellCopy::CopyCell(path, folder, importer(), [doc](const QString &made, int flags) {
+        doc->AddCreatedFile(made, flags);
+    });
+    if (name.isEmpty())
+        return -1;
+    m_document->SetModifiedFlag(true);
+    if (row < 0 || row > m_model->rowCount())
+        row = m_model->rowCount();
+    m_document->m_nEditPos = row;
+    m_document->m_nEditCount = 1;
+    row = InsertAnimationRow(row, QStringLiteral("*ANIMATION=") + name, 1);
+    if (row >= 0)
+        scrollToRow(row);
+    return row;
+}
+
+int CQVX2View::InsertPresentation(const QString &path, int row)
+{
+    if (!m_document || !CQVX2App::CanConvertPresentation(path))
+        return -1;
+    const QString folder = CFileBrowsDlg::ConversionFolder();
+    const QString name = QStringLiteral("PPT_CONV");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        CCaptureCalls::DeleteFolderFiles(folder);
+    }
+    CScenarioHeader &header = m_document->m_header;
+    const int result = CCaptureCalls::instance().CaptureScenario(
+        name, folder, path, CScenarioUtil::ColorFromIndex(header.m_nBgColor), header.m_nJpegGrade,
+        &header.m_nAspect);
+    if (result != 0) {
+        // The capture's windows took the focus: give it back to this scenario.
+        window()->raise();
+        activateWindow();
+        Clock::instance()->wait(100);
+        if (QWidget *main = AppServices::mainWindow())
+            main->activateWindow();
+        return -1;
+    }
+    SetThumbnailSize(header.m_nAspect);
+    const int rows = ImportConvertedScenario(folder, name, row, path.endsWith(u'x', Qt::CaseInsensitive));
+    QDir().rmdir(folder); // only when nothing is left in it
+    BackupAnimationFiles(dataFolder());
+    return rows;
+}
+
+int CQVX2View::ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx)
+{
+    CQVX2Doc *doc = m_document;
+    CPresentationImport::Sink sink;
+    sink.rowCount = [this] { return m_model->rowCount(); };
+    sink.insertAnimationRow = [this](int at, const QString &text) { return InsertAnimationRow(at, text, 1); };
+    sink.insertPictureRow = [this](int at, const CCellRecord &record) { return InsertCellFromRecord(at, record); };
+    sink.addCreatedFile = [doc](const QString &path, int flags) { doc->AddCreatedFile(path, flags); };
+    CPresentationImport import(importer(), dataFolder(), sink);
+    int first = row;
+    ++m_nBatchDepth;
+    const int inserted = import.ImportConvertedScenario(folder, name, row, pptx, &first);
+    --m_nBatchDepth;
+    startThumbnails();
+    if (inserted > 0) {
+        m_document->m_nEditKind = 3;
+        m_document->m_nEditPos = first;
+        m_document->m_nEditCount = inserted;
+        RefreshLayout();
+        scrollToRow(first);
+    }
+    return inserted;
 }
 
 int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &path)
@@ -1393,6 +1504,9 @@ bool CQVX2View::onCommand(int id)
     case CommandId::CellProperties:
         EditCellProperties();
         return true;
+    case CommandId::ScenarioPreview:
+        OnScenarioPreview();
+        return true;
     case CommandId::FilePrint:
         OnFilePrint(false);
         return true;
@@ -1405,6 +1519,25 @@ bool CQVX2View::onCommand(int id)
     default:
         return false;
     }
+}
+
+void CQVX2View::OnScenarioPreview()
+{
+    PreviewScenario();
+}
+
+void CQVX2View::PreviewScenario()
+{
+    if (!m_document)
+        return;
+    // Rows whose files are gone are dropped first, so the play list names only what exists.
+    CheckCellFiles();
+    m_document->CheckBackgroundMusic();
+    PreviewPlayList list;
+    if (!BuildPreviewPlayList(m_document->m_header, m_document->ScenarioRows(), &list))
+        return;
+    CScenarioPreviewDlg player(list);
+    player.exec();
 }
 
 bool CQVX2View::onUpdateCommand(int id, CommandState &state)
@@ -1456,6 +1589,9 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         state.enabled = selectionModel()->hasSelection()
                         && (CountSelectedPictureRows() > 0 || CountSelectedAnimationRows() > 0);
         state.statusTip = promptOf(CommandId::CellProperties);
+        return true;
+    case CommandId::ScenarioPreview:
+        state.enabled = m_document != nullptr;
         return true;
     default:
         return false;

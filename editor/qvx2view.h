@@ -74,6 +74,16 @@ public:
     int InsertFileAsCell(int row, const QString &path, bool undoable);
     int ImportImageCell(int row, const QString &dataFolder, const QString &path);
     int ImportMovieCell(int row, const QString &dataFolder, const QString &path);
+    // An animation cell of another scenario (<its data folder>/*ANIMATION=SUBDnnnn) copied
+    // in under a SUBD number of this scenario; the row, or -1 after the reason.
+    int ImportAnimationCell(int row, const QString &dataFolder, const QString &path);
+    // Converts a presentation through the capture (in the conversion folder) and imports
+    // its slides at `row` (-1: at the end): the rows inserted, or -1 when it could not be
+    // converted (reported, or cancelled).
+    int InsertPresentation(const QString &path, int row);
+    // Imports the rows of the converted scenario <folder>/<name>.SIT at `row`, recorded as
+    // one insertion for Undo; the rows inserted.
+    int ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx);
     // A row for a cell read from a scenario file whose media are in the data folder; -1
     // when its medium is missing.
     int InsertCellFromRecord(int row, const CCellRecord &record);
@@ -141,6 +151,10 @@ public:
     // Saves, checks and copies the scenario to a folder or drive the user picks, then offers
     // the drive's autorun list. True when the scenario arrived complete.
     bool TransferScenario();
+    // Plays the scenario's shown cells in the preview player, modally; the scenario is not
+    // changed beyond dropping rows whose files are gone.
+    void OnScenarioPreview();
+    void PreviewScenario();
 
     // --- Printing -----------------------------------------------------------------------
     // The list as it is printed: its rows, their thumbnails and the columns' geometry.
@@ -282,6 +296,7 @@ private:
     void applyThumbnail(const ThumbnailResult &result);
     void startThumbnails();
     void scrollToRow(int row);
+    void openFromPresentation();
     QPrinter *currentPrinter();
 
     CQVX2Doc *m_document;

@@ -221,6 +221,29 @@ int CAnimationScenario::ReadShapeList(const QString &rvxPath)
     return ShapeCount();
 }
 
+int CAnimationScenario::ReadPlayLines(const QString &rvxPath, QStringList *lines)
+{
+    lines->clear();
+    QList<QByteArray> raw;
+    if (!readRawLines(rvxPath, &raw)) {
+        AppServices::WarningBoxId(kCannotOpenRvxId);
+        return -1;
+    }
+    qsizetype index = findDataStart(raw);
+    if (index < 0)
+        return -1;
+    if (index >= raw.size())
+        return 0;
+    lines->append(decode(raw.at(index)));
+    for (++index; index < raw.size(); ++index) {
+        const QString line = decode(raw.at(index));
+        if (isDataEnd(CScenarioUtil::AsciiUpper(line)))
+            break;
+        lines->append(line);
+    }
+    return int(lines->size());
+}
+
 int CAnimationScenario::WriteShapeList()
 {
     const QString path = GetRvxPath();

@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -68,6 +69,11 @@ public:
     // The first data line (the slide) of an animation scenario, or nullptr: the file cannot be
     // read (1007), is broken before its data (1010) or has no data line.
     static std::unique_ptr<CShapeRecord> ReadFirstShapeLine(const QString &rvxPath);
+    // The lines a preview plays: the line after the data start (the slide, even when it is
+    // empty or missing), then every line up to the data end or the end of the file, empty ones
+    // included; text as written. A file without a data start gives no lines. -1 when the file
+    // cannot be read (1007) or has an empty line before its data (1010), both shown.
+    static int ReadPlayLines(const QString &rvxPath, QStringList *lines);
     // Puts a cell's mode and time (`timingChanged`) and code (`animationChanged`) into the
     // first data line of BASE.RVX after backing it up to BASE.RV_. 0 or -1; a file whose
     // first data line is missing or broken is reported (1010) and left alone.

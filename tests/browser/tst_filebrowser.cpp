@@ -10,6 +10,7 @@
 #include "foldertreectrl.h"
 #include "presentationcapture.h"
 #include "previewpane.h"
+#include "slidethumblist.h"
 #include "testutils.h"
 
 #include <QClipboard>
@@ -46,15 +47,29 @@ class ScriptedCapture : public PresentationCapture
 public:
     bool allowed = true;
     int exportResult = 0;
+    int slideResult = 0;
+    int pictures = 0; // slides written as real thumbnails; otherwise one empty file
     QStringList exported;
+    QList<int> slidesExported;
     bool CanConvertPresentation(const QString &) override { return allowed; }
     int ExportThumbnails(const QString &path, const QString &folder) override
     {
         exported << path;
-        QFile(QDir(folder).filePath(QStringLiteral("SLIDE001.JPS"))).open(QIODevice::WriteOnly);
+        if (pictures == 0)
+            QFile(QDir(folder).filePath(QStringLiteral("SLIDE001.JPS"))).open(QIODevice::WriteOnly);
+        // Written last to first, so that the list has to put them in order itself.
+        for (int n = pictures; n >= 1; --n) {
+            QImage image(160, 120, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(n * 30, 200, 200));
+            image.save(QDir(folder).filePath(QStringLiteral("SLIDE%1.JPS").arg(n, 3, 10, QLatin1Char('0'))), "JPEG");
+        }
         return exportResult;
     }
-    int ExportOneSlide(const QString &, const QString &, int, int, int) override { return 0; }
+    int ExportOneSlide(const QString &, const QString &, int index, int, int) override
+    {
+        slidesExported << index;
+        return slideResult;
+    }
 };
 
 QString writePicture(const testutils::Sandbox &box, const QString &name, const QSize &size)
@@ -82,6 +97,9 @@ private slots:
     void previewKinds();
     void presentationPreview_data();
     void presentationPreview();
+    void slideThumbnails();
+    void slideDoubleClick_data();
+    void slideDoubleClick();
     void doubleClickInsertsOrRefuses();
     void doubleClickOnFolderNavigates();
     void copyFillsTheEditClipboard();
@@ -357,6 +375,84 @@ void TestFileBrowser::presentationPreview()
     if (exports)
         QCOMPARE(QDir(CFileBrowsDlg::ThumbFolder()).entryList(QDir::Files), QStringList({"SLIDE001.JPS"}));
     QCOMPARE(capture.exported, exports ? QStringList({deck}) : QStringList());
+}
+
+void TestFileBrowser::slideThumbnails()
+{
+    testutils::RecordingMessageBoxes boxes;
+    testutils::Sandbox box;
+    box.write(QStringLiteral("deck.ppt"), "x");
+    box.write(QStringLiteral("b.mpg"), "x");
+    auto bar = makeBar(box.path());
+    bar->show();
+    ScriptedCapture capture;
+    capture.pictures = 5;
+    bar->SetPresentationCapture(&capture);
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("deck.ppt")));
+    CSlideThumbList *list = bar->slideList();
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(list->item(i)->text(), QStringLiteral("SLIDE%1.JPS").arg(i + 1, 3, 10, QLatin1Char('0')));
+        QVERIFY(!list->Picture(i).isNull());
+    }
+
+    // Slides 2 and 5 selected: a press on one of them drags both, in ascending order.
+    list->item(4)->setSelected(true);
+    list->item(1)->setSelected(true);
+    QByteArray dragged;
+    list->dragRunner = [&](QDrag *drag) {
+        dragged = DragItems::PayloadOf(drag->mimeData());
+        return Qt::IgnoreAction;
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+    QCOMPARE(dragged, DragItems::MakeSlidesPayload({1, 4}));
+    // Nothing was dropped: the pressed slide is deselected, the other stays.
+    QCOMPARE(list->SelectedIndices(), QList<int>({1}));
+    // A click on an unselected slide selects it without a drag.
+    dragged.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    QVERIFY(dragged.isEmpty());
+    QCOMPARE(list->SelectedIndices(), QList<int>({1, 3}));
+
+    // Previewing something else hides the slides.
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("b.mpg")));
+    QVERIFY(list->isHidden());
+    QVERIFY(boxes.ids().isEmpty());
+}
+
+void TestFileBrowser::slideDoubleClick_data()
+{
+    QTest::addColumn<bool>("scenarioOpen");
+    QTest::addColumn<int>("exportResult");
+    QTest::newRow("third slide exported and appended") << true << 0;
+    QTest::newRow("failed export: the insertion reports it") << true << 106;
+    QTest::newRow("cancelled export inserts nothing") << true << 1;
+    QTest::newRow("no scenario open: nothing") << false << 0;
+}
+
+void TestFileBrowser::slideDoubleClick()
+{
+    QFETCH(bool, scenarioOpen);
+    QFETCH(int, exportResult);
+    testutils::Sandbox box;
+    box.write(QStringLiteral("deck.ppt"), "x");
+    auto bar = makeBar(box.path());
+    bar->show();
+    ScriptedCapture capture;
+    capture.pictures = 3;
+    capture.slideResult = exportResult;
+    bar->SetPresentationCapture(&capture);
+    FakeTarget target;
+    if (scenarioOpen)
+        bar->activeTarget = [&target] { return &target; };
+    bar->ShowPreviewOf(0);
+    CSlideThumbList *list = bar->slideList();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(capture.slidesExported, scenarioOpen ? QList<int>({2}) : QList<int>());
+    const bool expectInsert = scenarioOpen && exportResult != 1;
+    QCOMPARE(target.inserted, expectInsert ? QStringList({CFileBrowsDlg::ExportedSlidePath(2)}) : QStringList());
+    QVERIFY(CFileBrowsDlg::ExportedSlidePath(2).endsWith(QStringLiteral("QVX TEMP/SLIDE003.JPG")));
 }
 
 void TestFileBrowser::doubleClickInsertsOrRefuses()

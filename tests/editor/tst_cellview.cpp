@@ -2,6 +2,7 @@
 // inserting pictures and movies, saving, checking the cells' files and closing.
 
 #include "appservices.h"
+#include "capturecalls.h"
 #include "cellrowdelegate.h"
 #include "scenario/readonlyfolder.h"
 #include "tst_cellsupport.h"
@@ -270,7 +271,8 @@ void TestCellView::insertFileAsCell_data()
     QTest::newRow("movie") << "clip.mpg" << celltest::movieBytes() << "DCSD0002.MPG" << QList<int>();
     QTest::newRow("a movie that is not one") << "clip.mpg" << QByteArray("plain text") << "" << QList<int>{1070};
     QTest::newRow("damaged picture") << "photo.jpg" << QByteArray("\xFF\xD8\xFF\xE0 cut", 9) << "" << QList<int>{1070};
-    QTest::newRow("presentation: not through this road") << "deck.ppt" << QByteArray("x") << "" << QList<int>();
+    QTest::newRow("presentation refused by the version check") << "deck.pptx" << QByteArray("x") << ""
+                                                                << QList<int>{1127};
 }
 
 void TestCellView::insertFileAsCell()
@@ -285,6 +287,11 @@ void TestCellView::insertFileAsCell()
                                ? writePicture(box.filePath(file), QSize(800, 600), Qt::red,
                                               file.endsWith(QLatin1String(".bmp")) ? "BMP" : "JPG")
                                : box.write(file, bytes);
+    // A presentation program too old for .pptx, and no capture library to reach.
+    CCaptureCalls::Backend oldProgram;
+    oldProgram.versionText = [] { return QStringLiteral("11.0"); };
+    const CCaptureCalls::Backend previous = CCaptureCalls::Install(oldProgram);
+    auto restore = qScopeGuard([&] { CCaptureCalls::Install(previous); });
     OpenScenario s;
     s.makeNew(box.path(), QStringLiteral("NEW"), 1);
     // Two cells are there already; a picture and a movie never share a number.
