@@ -1,11 +1,13 @@
 #include "myview.h"
 
 #include "appservices.h"
+#include "celledits.h"
 #include "cellimporter.h"
 #include "celllistmodel.h"
 #include "cellpropertiesdlg.h"
 #include "commandids.h"
 #include "mainframe.h"
+#include "mediakind.h"
 #include "menuresource.h"
 #include "qvx2doc.h"
 #include "qvx2view.h"
@@ -31,8 +33,7 @@ constexpr int kPictureFailed = -10;
 
 bool isMovieName(const QString &path)
 {
-    const QString tail = path.right(4).toLower();
-    return tail == QLatin1String(".mpg") || tail == QLatin1String("mpeg");
+    return MediaKindOf(path) == MediaKind::Movie;
 }
 
 bool isShapeStep(const QString &fileName)
@@ -95,7 +96,7 @@ void CmyView::ShowRow(int row)
     if (text.isEmpty())
         return;
     SetPictureSize();
-    if (CQVX2View::IsAnimationCell(text))
+    if (MediaKindOf(text) == MediaKind::Animation)
         ShowShapes(CScenarioUtil::GetField(text, u'=', 1));
     else if (isMovieName(text))
         ShowPicture(text);
@@ -568,8 +569,7 @@ bool CmyView::onUpdateCommand(int id, CommandState &state)
     switch (id) {
     case CommandId::CellProperties:
         if (m_nMode == ModePicture) {
-            const QString file = m_pCellView ? m_pCellView->GetSideRowFileName() : QString();
-            state.enabled = !file.isEmpty() && !file.endsWith(QLatin1String("MPG"));
+            state.enabled = m_pCellView && CCellEdits::IsImageCell(m_pCellView->GetSideRowFileName());
         } else {
             state.enabled = m_nMode == ModeShapes && m_nSelShape != -1;
         }

@@ -7,6 +7,10 @@
 #include "scenario/readonlyfolder.h"
 #include "fivecells.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -103,6 +107,8 @@ private slots:
     void stripFollowsTheAspect();
     void selectingShapes_data();
     void selectingShapes();
+    void contextMenuSelection_data();
+    void contextMenuSelection();
     void editTwoShapesThenUndo();
     void shapeEditOnAReadOnlyDataFolder();
     void pictureAndMovieCells();
@@ -203,6 +209,43 @@ void TestSideView::selectingShapes()
     // Only the properties and show/hide items of the list's menu belong here.
     QVERIFY(!w.enabled(CommandId::EditCut));
     QVERIFY(!w.enabled(CommandId::ToggleShown));
+}
+
+void TestSideView::contextMenuSelection_data()
+{
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<int>("rightClicked");
+    QTest::addColumn<QList<int>>("after");
+    QTest::newRow("an unselected shape is selected alone") << QList<int>{0, 1} << 3 << QList<int>{3};
+    QTest::newRow("one of the selected keeps the selection") << QList<int>{0, 1} << 1 << QList<int>{0, 1};
+}
+
+void TestSideView::contextMenuSelection()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(int, rightClicked);
+    QFETCH(QList<int>, after);
+    testutils::Sandbox sandbox;
+    testutils::RecordingMessageBoxes boxes;
+    CMainFrame frame;
+    Window w(frame, writeScenarioWithFiveShapes(sandbox.path()));
+    QVERIFY(w.ok);
+    w.showRow(3);
+    w.click(before.constFirst());
+    w.click(before.constLast(), Qt::ShiftModifier);
+    QStringList items;
+    w.side->popupMenu = [&](QMenu *menu, const QPoint &) {
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                items << QString::number(action->isEnabled());
+        }
+    };
+    const QPoint at = w.side->ShapeBox(rightClicked).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.side->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(w.side->viewport(), &event);
+    QCOMPARE(selected(w.side), after);
+    // Cut, copy, paste and clear are the list's; the properties of the shapes are here.
+    QCOMPARE(items.join(QString()), QStringLiteral("000001"));
 }
 
 void TestSideView::editTwoShapesThenUndo()
