@@ -19,16 +19,23 @@ bool hasControlCharacters(const QString &text)
 // A path carried in a payload must name a place, not smuggle line breaks or relative parts.
 bool isAcceptablePath(const QString &path)
 {
-    return path.startsWith(u'/') && !hasControlCharacters(path);
+    if (!path.startsWith(u'/') || hasControlCharacters(path))
+        return false;
+    for (const QStringView part : QStringView(path).split(u'/')) {
+        if (part == u"." || part == u"..")
+            return false;
+    }
+    return true;
 }
 
-// A four-character decimal field as "%4d" writes it: blanks, then digits, nothing else.
+// A four-character decimal field as "%4d" writes it: blanks, then digits without a leading
+// zero (but for zero itself), nothing else.
 int parseField(const QByteArray &field)
 {
     int i = 0;
     while (i < field.size() && field.at(i) == ' ')
         ++i;
-    if (i == field.size())
+    if (i == field.size() || (field.at(i) == '0' && i + 1 < field.size()))
         return -1;
     int value = 0;
     for (; i < field.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "autorunfile.h"
+#include "backgroundcall.h"
 #include "deliverytext.h"
 #include "waitdlg.h"
 
@@ -12,10 +13,13 @@
 #include <QFileIconProvider>
 #include <QKeyEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -51,6 +55,10 @@ CAutorunEditDlg::CAutorunEditDlg(QWidget *parent, const QList<DriveVolume> &driv
     , m_drives(drives)
 {
     setWindowTitle(QStringLiteral("オートラン編集"));
+    saveList = [](const AutorunList &list) {
+        int error = 0;
+        return list.save(&error) ? 0 : (error != 0 ? error : EIO);
+    };
 
     m_comboDrive = new QComboBox(this);
     m_comboDrive->setObjectName(QStringLiteral("drive"));
@@ -74,19 +82,23 @@ CAutorunEditDlg::CAutorunEditDlg(QWidget *parent, const QList<DriveVolume> &driv
     auto *autorunLabel = new QLabel(QStringLiteral("オートランシナリオファイルリスト(&A):"), this);
     autorunLabel->setBuddy(m_listAutorun);
 
+    // The two lists take the width; the arrow buttons keep a column of their own between
+    // them, so that they never cover a list at any size.
+    auto *driveRow = new QHBoxLayout;
+    driveRow->addWidget(driveLabel);
+    driveRow->addWidget(m_comboDrive, 1);
     auto *middle = new QVBoxLayout;
     middle->addStretch();
     middle->addWidget(m_buttonAdd);
     middle->addWidget(m_buttonRemove);
     middle->addStretch();
     auto *grid = new QGridLayout(this);
-    grid->addWidget(driveLabel, 0, 0);
-    grid->addWidget(m_comboDrive, 0, 1);
+    grid->addLayout(driveRow, 0, 0);
     grid->addWidget(m_checkRepeat, 0, 2);
-    grid->addWidget(scenarioLabel, 1, 0, 1, 2);
+    grid->addWidget(scenarioLabel, 1, 0);
     grid->addWidget(autorunLabel, 1, 2);
-    grid->addWidget(m_listScenarios, 2, 0, 1, 2);
-    grid->addLayout(middle, 2, 1, Qt::AlignRight);
+    grid->addWidget(m_listScenarios, 2, 0);
+    grid->addLayout(middle, 2, 1);
     grid->addWidget(m_listAutorun, 2, 2);
     grid->addWidget(buttons, 3, 0, 1, 3);
     grid->setColumnStretch(0, 1);
@@ -194,14 +206,21 @@ void CAutorunEditDlg::accept()
         QDialog::accept();
         return;
     }
-    QString error;
-    if (!m_list.save(&error)) {
+    if (m_saving)
+        return;
+    m_saving = true;
+    const bool shown = isVisible();
+    const std::optional<int> saved = BackgroundCall::run<int>(this, [save = saveList, list = m_list] { return save(list); });
+    m_saving = false;
+    // Cancelled while the drive did not answer: the dialog is already closing.
+    if (!saved || (shown && !isVisible()))
+        return;
+    if (const int error = *saved) {
         // The list is not on the drive: say so and keep the edits for another try.
-        constexpr int kCannotOpenFile = 1034;
-        QString text = DeliveryText::format(kCannotOpenFile, {AutorunFile::pathOn(m_list.root())});
-        if (!error.isEmpty())
-            text += QLatin1Char('\n') + error;
-        AppServices::Ask(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, kCannotOpenFile);
+        const QString text = DeliveryText::withReason(
+            DeliveryText::format(DeliveryText::kCannotOpenFile, {AutorunFile::pathOn(m_list.root())}), error);
+        AppServices::Ask(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
+                         DeliveryText::kCannotOpenFile);
         return;
     }
     QDialog::accept();

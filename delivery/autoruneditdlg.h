@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -30,6 +32,10 @@ public:
     QListWidget *autorunList() const { return m_listAutorun; }
     QCheckBox *repeatBox() const { return m_checkRepeat; }
 
+    // Writes the list to the drive, off the user-interface thread; replaceable for tests.
+    // Gives 0 or the errno of the failure.
+    std::function<int(const AutorunList &)> saveList;
+
 public slots:
     void accept() override;
     void addSelected();
@@ -45,6 +51,7 @@ private:
     QList<DriveVolume> m_drives;
     QString m_preset;
     bool m_initialized = false;
+    bool m_saving = false;
     AutorunList m_list;
     QComboBox *m_comboDrive;
     QCheckBox *m_checkRepeat;

@@ -4,8 +4,9 @@
 #include "scenarioutil.h"
 
 #include <QFile>
+#include <QSet>
 
-#include <cstring>
+#include <cerrno>
 
 namespace {
 
@@ -67,13 +68,34 @@ bool AutorunFile::read(const QString &root, Contents *contents)
     return file.error() == QFileDevice::NoError;
 }
 
-bool AutorunFile::write(const QString &root, const QStringList &entries, bool repeat,
-                        QString *error)
+bool AutorunFile::write(const QString &root, const QStringList &entries, bool repeat, int *error)
 {
-    if (!CScenarioUtil::SaveFileAtomically(pathOn(root), format(entries, repeat), error))
+    errno = 0;
+    if (!CScenarioUtil::SaveFileAtomically(pathOn(root), format(entries, repeat))) {
+        if (error)
+            *error = errno != 0 ? errno : EIO;
         return false;
+    }
     const DurableFiles::Result synced = DurableFiles::syncFolder(root);
     if (!synced.ok && error)
-        *error = QString::fromLocal8Bit(strerror(synced.error));
+        *error = synced.error;
     return synced.ok;
+}
+
+bool AutorunFile::removeEntries(const QString &root, const QStringList &scenarios, int *error)
+{
+    Contents contents;
+    if (!read(root, &contents))
+        return true;
+    QSet<QString> gone;
+    for (const QString &scenario : scenarios)
+        gone.insert(CScenarioUtil::AsciiUpper(scenario));
+    QStringList kept;
+    for (const QString &entry : contents.entries) {
+        if (!gone.contains(CScenarioUtil::AsciiUpper(entry)))
+            kept.append(entry);
+    }
+    if (kept.size() == contents.entries.size())
+        return true;
+    return write(root, kept, contents.repeat, error);
 }

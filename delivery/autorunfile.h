@@ -28,7 +28,11 @@ public:
     static QString pathOn(const QString &root);
     // False when the drive has no readable list.
     static bool read(const QString &root, Contents *contents);
-    // Replaces the list atomically and flushes it to the medium; false with the reason.
-    static bool write(const QString &root, const QStringList &entries, bool repeat,
-                      QString *error = nullptr);
+    // Replaces the list atomically and flushes it to the medium; false with the errno of
+    // the failure.
+    static bool write(const QString &root, const QStringList &entries, bool repeat, int *error = nullptr);
+    // Takes the lines that name `scenarios` (drive-relative paths, in any of the forms an
+    // entry may have) out of the drive's list. True when there is nothing to take out or the
+    // list was written; false with the errno when it could not be.
+    static bool removeEntries(const QString &root, const QStringList &scenarios, int *error = nullptr);
 };

@@ -7,9 +7,12 @@
 
 #include <QDir>
 
+#include <cerrno>
+
 void AutorunList::load(const QString &root)
 {
     m_root = root;
+    m_volume = VolumeIdentity::of(root);
     m_scenarios.clear();
     m_entries.clear();
     m_scenarios = ScenarioScan::scan(root);
@@ -23,6 +26,7 @@ void AutorunList::load(const QString &root)
 void AutorunList::clear()
 {
     m_root.clear();
+    m_volume = VolumeIdentity();
     m_scenarios.clear();
     m_entries.clear();
 }
@@ -53,7 +57,12 @@ void AutorunList::remove(int index)
         m_entries.removeAt(index);
 }
 
-bool AutorunList::save(QString *error) const
+bool AutorunList::save(int *error) const
 {
+    if (!m_volume.stillAt(m_root)) {
+        if (error)
+            *error = ENODEV;
+        return false;
+    }
     return AutorunFile::write(m_root, m_entries, m_repeat, error);
 }

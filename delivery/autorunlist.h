@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "volumeidentity.h"
+
 // What the autorun editor works on: the scenario files found on one drive, the ordered
 // autorun entries and the repeat flag, with the rules for adding an entry.
 class AutorunList
@@ -29,12 +31,15 @@ public:
     AddResult add(const QString &scenario, QString *shownPath = nullptr);
     void remove(int index);
 
-    // Writes AUTORUN.SFC; false with the system's reason when it could not be written.
-    bool save(QString *error = nullptr) const;
+    // Writes AUTORUN.SFC; false with the errno when it could not be written. A drive that is
+    // no longer the volume that was loaded (pulled, with its mount point left behind) is
+    // not written to.
+    bool save(int *error = nullptr) const;
 
 private:
     QString m_root;
     QStringList m_scenarios;
     QStringList m_entries;
     bool m_repeat = false;
+    VolumeIdentity m_volume;
 };

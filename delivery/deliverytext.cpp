@@ -2,6 +2,8 @@
 
 #include "stringtable.h"
 
+#include <cerrno>
+
 QString DeliveryText::fill(QString text, const QStringList &args)
 {
     qsizetype from = 0;
@@ -29,4 +31,34 @@ QString DeliveryText::driveNotReady(const QString &root)
     else
         text.replace(QLatin1String("%c"), root);
     return text;
+}
+
+QString DeliveryText::reason(int error)
+{
+    switch (error) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return StringTable::text(kWriteProtected);
+    case ENOSPC:
+    case EDQUOT:
+        return StringTable::text(kDiskFull);
+    // What a pulled stick gives: its files are gone, its device answers no more, or its
+    // FUSE driver has ended.
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+    case ENOTCONN:
+    case ESTALE:
+    case ENOMEDIUM:
+        return StringTable::text(kDriveRemoved);
+    default:
+        return format(kIoError, {QString::number(error)});
+    }
+}
+
+QString DeliveryText::withReason(const QString &text, int error)
+{
+    return text + QLatin1Char('\n') + reason(error);
 }

@@ -51,6 +51,12 @@ bool DriveList::isRemovableDevice(const QString &device, const QString &sysRoot)
     return readFirstLine(QDir(disk).filePath(QStringLiteral("removable"))) == QLatin1String("1");
 }
 
+bool DriveList::isRemovablePlace(const QString &root)
+{
+    const QString clean = QDir::cleanPath(root);
+    return clean.startsWith(QLatin1String("/media/")) || clean.startsWith(QLatin1String("/run/media/"));
+}
+
 QList<DriveVolume> DriveList::volumes(const QString &sysRoot)
 {
     QList<DriveVolume> result;
@@ -65,7 +71,7 @@ QList<DriveVolume> DriveList::volumes(const QString &sysRoot)
         DriveVolume drive;
         drive.root = root;
         drive.device = QString::fromLocal8Bit(info.device());
-        drive.removable = isRemovableDevice(drive.device, sysRoot);
+        drive.removable = isRemovableDevice(drive.device, sysRoot) || isRemovablePlace(root);
         const QString label = info.name().isEmpty() ? QFileInfo(root).fileName() : info.name();
         drive.displayName = label.isEmpty() ? root : QStringLiteral("%1 (%2)").arg(label, root);
         result.append(drive);

@@ -20,6 +20,9 @@ public:
     static QList<DriveVolume> volumes(const QString &sysRoot = QStringLiteral("/sys"));
     // True when the block device (a disk or one of its partitions) is marked removable.
     static bool isRemovableDevice(const QString &device, const QString &sysRoot = QStringLiteral("/sys"));
+    // True for the places where desktops mount what is plugged in (/media, /run/media),
+    // which also holds volumes without a block device of their own (FUSE-mounted images).
+    static bool isRemovablePlace(const QString &root);
     // The volume to open first: the one holding `preset` when given and listed, else the
     // first removable volume, else the first volume that is not the system's root. -1 when
     // there is none of these: scanning "/" is never a default.

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +47,7 @@ DurableFiles::Result failure(int error, bool sourceFailed = false)
 
 } // namespace
 
-DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString &target)
+DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString &target, Buffer *buffer)
 {
     Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -61,9 +63,36 @@ DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString
     if (out.get() < 0)
         return failure(errno);
 
-    std::vector<char> buffer(4 << 20);
+    // The kernel copies without a round trip through this process where both volumes allow
+    // it; elsewhere (across file system types, FUSE) it refuses at once and the loop below
+    // does the work.
+    bool kernelCopies = true;
+    off_t copied = 0;
+    while (kernelCopies && copied < st.st_size) {
+        const ssize_t put = ::copy_file_range(in.get(), nullptr, out.get(), nullptr,
+                                              size_t(st.st_size - copied), 0);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            if (copied == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS
+                                || errno == EOPNOTSUPP || errno == EBADF))
+                kernelCopies = false;
+            else
+                return failure(errno);
+        } else if (put == 0) {
+            break; // the source shrank while it was copied; what is left is read below
+        } else {
+            copied += put;
+        }
+    }
+
+    Buffer local;
+    if (!buffer)
+        buffer = &local;
+    if (buffer->empty())
+        buffer->resize(1 << 20);
     while (true) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        const ssize_t got = ::read(in.get(), buffer->data(), buffer->size());
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -73,7 +102,7 @@ DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString
             break;
         ssize_t done = 0;
         while (done < got) {
-            const ssize_t put = ::write(out.get(), buffer.data() + done, size_t(got - done));
+            const ssize_t put = ::write(out.get(), buffer->data() + done, size_t(got - done));
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
@@ -82,10 +111,48 @@ DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString
             done += put;
         }
     }
-    if (::fsync(out.get()) != 0)
-        return failure(errno);
     if (out.close() != 0)
         return failure(errno);
+    Result ok;
+    ok.ok = true;
+    return ok;
+}
+
+DurableFiles::Result DurableFiles::flush(const QString &volumeFolder, const QStringList &files,
+                                         const QStringList &folders)
+{
+    {
+        // One flush of the whole volume writes everything back with a single journal commit
+        // and a single cache flush of the device. A flush per file would flush the device's
+        // cache once per file.
+        Fd volume(::open(QFile::encodeName(volumeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (volume.get() < 0)
+            return failure(errno);
+        if (::syncfs(volume.get()) != 0)
+            return failure(errno);
+        // A FUSE driver is told of a volume flush only when it asks for it; a flush of each
+        // file reaches every driver.
+        struct statfs fs {};
+        if (::fstatfs(volume.get(), &fs) != 0)
+            return failure(errno);
+        if (fs.f_type != FUSE_SUPER_MAGIC) {
+            Result ok;
+            ok.ok = true;
+            return ok;
+        }
+    }
+    for (const QString &file : files) {
+        Fd fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.get() < 0)
+            return failure(errno);
+        if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
+            return failure(errno);
+    }
+    for (const QString &folder : folders) {
+        const Result synced = syncFolder(folder);
+        if (!synced.ok)
+            return synced;
+    }
     Result ok;
     ok.ok = true;
     return ok;

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Copies that are on the medium when they report success: a drive pulled at "done" must
-// hold everything that was reported copied.
+#include <vector>
+
+// Copies that are on the medium when the transfer reports success: a drive pulled at "done"
+// must hold everything that was reported copied. Files are copied without waiting for the
+// medium and flushed together once at the end: a flush per file costs a journal commit per
+// file on most file systems.
 class DurableFiles
 {
 public:
@@ -14,9 +19,17 @@ public:
         bool sourceFailed = false; // the source could not be opened or read
     };
 
-    // Copies `source` over `target` (replacing it) and flushes the copy to the medium. A
-    // target that is a symbolic link is refused rather than written through.
-    static Result copyFile(const QString &source, const QString &target);
+    // Reused between copies so that a transfer of many small files does not allocate and
+    // clear a buffer for each one.
+    using Buffer = std::vector<char>;
+
+    // Copies `source` over `target` (replacing it). A target that is a symbolic link is
+    // refused rather than written through. Nothing is flushed to the medium.
+    static Result copyFile(const QString &source, const QString &target, Buffer *buffer = nullptr);
+    // Flushes the volume that holds `volumeFolder`; on a FUSE volume also each of `files`
+    // and `folders` (folders last: a folder's entry lives in its parent, so list them
+    // deepest first).
+    static Result flush(const QString &volumeFolder, const QStringList &files, const QStringList &folders);
     // Flushes a folder's entries to the medium.
     static Result syncFolder(const QString &folder);
     // True for the errors that mean the medium is full.

@@ -1,7 +1,9 @@
 #include "scenariodeletedlg.h"
 
 #include "appservices.h"
+#include "backgroundcall.h"
 #include "deliverytext.h"
+#include "drivefield.h"
 #include "scenariodeleter.h"
 #include "stringtable.h"
 
@@ -20,15 +22,16 @@ namespace {
 constexpr int kMaxSelected = 1000;
 }
 
-CScenarioDeleteDlg::CScenarioDeleteDlg(QWidget *parent)
+CScenarioDeleteDlg::CScenarioDeleteDlg(QWidget *parent, const QList<DriveVolume> &drives)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("シナリオ削除"));
-    chooseFolder = [](QWidget *owner, const QString &title) {
-        return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+    chooseFolder = [](QWidget *owner, const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
+    removeScenarios = &ScenarioDeleter::remove;
 
-    m_editFolder = new QLineEdit(this);
+    m_editFolder = new DriveField(drives, this);
     m_editFolder->setObjectName(QStringLiteral("folder"));
     auto *browseButton = new QPushButton(QStringLiteral("参照(&B)..."), this);
     m_listScenarios = new QListWidget(this);
@@ -49,11 +52,17 @@ CScenarioDeleteDlg::CScenarioDeleteDlg(QWidget *parent)
     grid->addWidget(m_listScenarios, 2, 0, 1, 3);
     grid->addWidget(buttons, 3, 0, 1, 3);
 
-    connect(m_editFolder, &QLineEdit::textChanged, this, &CScenarioDeleteDlg::onFolderChange);
+    connect(m_editFolder, &QComboBox::editTextChanged, this, &CScenarioDeleteDlg::onFolderChange);
     connect(browseButton, &QPushButton::clicked, this, &CScenarioDeleteDlg::browse);
     connect(buttons, &QDialogButtonBox::accepted, this, &CScenarioDeleteDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CScenarioDeleteDlg::reject);
     m_editFolder->setFocus();
+    m_editFolder->preselect();
+}
+
+QLineEdit *CScenarioDeleteDlg::folderEdit() const
+{
+    return m_editFolder->lineEdit();
 }
 
 void CScenarioDeleteDlg::onFolderChange(const QString &text)
@@ -69,19 +78,23 @@ void CScenarioDeleteDlg::fillScenarioList()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_listScenarios->clear();
+    m_volume = VolumeIdentity::of(m_listedFolder);
     m_listScenarios->addItems(ScenarioDeleter::list(m_listedFolder));
     QApplication::restoreOverrideCursor();
 }
 
 void CScenarioDeleteDlg::browse()
 {
-    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDeleteFolder));
+    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDeleteFolder),
+                                        m_editFolder->browseStart());
     if (!folder.isEmpty())
         m_editFolder->setText(folder);
 }
 
 void CScenarioDeleteDlg::accept()
 {
+    if (m_deleting)
+        return;
     QStringList names;
     for (int row = 0; row < m_listScenarios->count() && names.size() < kMaxSelected; ++row) {
         if (m_listScenarios->item(row)->isSelected())
@@ -97,16 +110,36 @@ void CScenarioDeleteDlg::accept()
         QDialog::accept();
         return;
     }
+    DriveField::remember(m_listedFolder);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ScenarioDeleter::Outcome outcome = ScenarioDeleter::remove(m_listedFolder, names);
+    m_deleting = true;
+    const bool shown = isVisible();
+    const std::optional<ScenarioDeleter::Outcome> done = BackgroundCall::run<ScenarioDeleter::Outcome>(
+        this, [remove = removeScenarios, folder = m_listedFolder, names, volume = m_volume] {
+            return remove(folder, names, volume);
+        });
+    m_deleting = false;
     QApplication::restoreOverrideCursor();
+    // Cancelled while the drive did not answer: the dialog is already closing.
+    if (!done || (shown && !isVisible()))
+        return;
+    const ScenarioDeleter::Outcome &outcome = *done;
+    if (!outcome.autorunPath.isEmpty())
+        AppServices::Ask(DeliveryText::withReason(DeliveryText::format(DeliveryText::kCannotOpenFile,
+                                                                       {outcome.autorunPath}),
+                                                  outcome.autorunError),
+                         QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
+                         DeliveryText::kCannotOpenFile);
     if (!outcome.ok) {
         // The rest stays; the list shows what is left so that the user can try again.
-        AppServices::Ask(DeliveryText::format(DeliveryText::kCannotDelete, {outcome.failedPath})
-                             + QLatin1Char('\n') + outcome.reason,
+        AppServices::Ask(DeliveryText::withReason(
+                             DeliveryText::format(DeliveryText::kCannotDelete, {outcome.failedPath}), outcome.error),
                          QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
                          DeliveryText::kCannotDelete);
-        fillScenarioList();
+        if (m_volume.stillAt(m_listedFolder))
+            fillScenarioList();
+        else
+            m_listScenarios->clear();
         return;
     }
     QDialog::accept();

@@ -2,7 +2,7 @@
 
 #include "appservices.h"
 #include "deliverytext.h"
-#include "drivelist.h"
+#include "drivefield.h"
 #include "scenariocompleteness.h"
 #include "stringtable.h"
 
@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CTransferDestDlg::CTransferDestDlg(QWidget *parent)
+CTransferDestDlg::CTransferDestDlg(QWidget *parent, const QList<DriveVolume> &drives)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("シナリオ転送"));
@@ -21,15 +21,17 @@ CTransferDestDlg::CTransferDestDlg(QWidget *parent)
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
 
-    m_editDest = new QLineEdit(this);
+    m_editDest = new DriveField(drives, this);
     m_editDest->setObjectName(QStringLiteral("destination"));
-    m_editDest->setReadOnly(true);
     auto *browseButton = new QPushButton(QStringLiteral("参照(&B)..."), this);
     auto *driveLabel = new QLabel(QStringLiteral("ドライブ(&D):"), this);
     driveLabel->setBuddy(m_editDest);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_okButton = buttons->button(QDialogButtonBox::Ok);
     m_okButton->setEnabled(false);
+    connect(m_editDest, &QComboBox::editTextChanged, this,
+            [this](const QString &text) { m_okButton->setEnabled(!text.trimmed().isEmpty()); });
+    m_editDest->preselect();
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("転送先を選択してください。"), this), 0, 0, 1, 3);
@@ -59,21 +61,25 @@ CTransferDestDlg::Result CTransferDestDlg::run()
 
 void CTransferDestDlg::browse()
 {
-    const QList<DriveVolume> drives = DriveList::volumes();
-    const QString start = !drives.isEmpty() && drives.first().removable ? drives.first().root : QString();
-    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDestination), start);
+    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDestination),
+                                        m_editDest->browseStart());
     if (folder.isEmpty())
         return;
     m_editDest->setText(folder);
-    m_okButton->setEnabled(!folder.isEmpty());
 }
 
 void CTransferDestDlg::accept()
 {
-    m_destination = m_editDest->text();
+    m_destination = m_editDest->text().trimmed();
     if (m_destination.isEmpty())
         return;
     if (!m_destination.endsWith(QLatin1Char('/')))
         m_destination += QLatin1Char('/');
+    DriveField::remember(m_destination);
     QDialog::accept();
+}
+
+QLineEdit *CTransferDestDlg::destinationEdit() const
+{
+    return m_editDest->lineEdit();
 }

@@ -1,21 +1,24 @@
 #pragma once
 
+#include "drivelist.h"
+
 #include <QDialog>
 
 #include <functional>
 
+class DriveField;
 class QLineEdit;
 class QPushButton;
 
 // Where to transfer the scenario to. Refuses to open when the saved scenario lacks any of
-// its files; the destination can only be browsed, not typed.
+// its files; the destination is typed, picked from the mounted drives or browsed.
 class CTransferDestDlg : public QDialog
 {
     Q_OBJECT
 public:
     enum class Result { Chosen, Cancelled, Incomplete };
 
-    explicit CTransferDestDlg(QWidget *parent = nullptr);
+    explicit CTransferDestDlg(QWidget *parent = nullptr, const QList<DriveVolume> &drives = DriveList::volumes());
 
     void setDataFolder(const QString &dataFolder) { m_dataFolder = dataFolder; }
     // Checks the scenario, then runs the dialog.
@@ -23,7 +26,8 @@ public:
     // The chosen folder, ending in "/".
     QString destination() const { return m_destination; }
 
-    QLineEdit *destinationEdit() const { return m_editDest; }
+    QLineEdit *destinationEdit() const;
+    DriveField *driveField() const { return m_editDest; }
     QPushButton *okButton() const { return m_okButton; }
 
     // Asks for a folder; replaceable for tests.
@@ -36,6 +40,6 @@ public slots:
 private:
     QString m_dataFolder;
     QString m_destination;
-    QLineEdit *m_editDest;
+    DriveField *m_editDest;
     QPushButton *m_okButton;
 };

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sys/statvfs.h>
 
 namespace {
@@ -52,6 +53,9 @@ bool isMovieThumbnailName(const QString &path, const QStringList &refs)
 TransferEngine::TransferEngine(const QString &dataFolder, const QString &destination,
                                const ReferencedFiles &refs)
     : driveAnswers(&TransferEngine::defaultDriveAnswers)
+    , copyFileOp([](const QString &source, const QString &target, DurableFiles::Buffer *buffer) {
+        return DurableFiles::copyFile(source, target, buffer);
+    })
     , m_dataFolder(cleanAbsolute(dataFolder))
     , m_destination(cleanAbsolute(destination))
     , m_refs(refs)
@@ -75,6 +79,7 @@ bool TransferEngine::prepare()
     if (canonical.isEmpty())
         return false;
     m_destination = canonical;
+    m_volume = VolumeIdentity::of(m_destination);
     m_targetData = QDir(m_destination).filePath(m_name);
     if (refuseOverlap())
         return false;
@@ -211,55 +216,98 @@ bool TransferEngine::buildFileList()
     return true;
 }
 
-TransferEngine::Step TransferEngine::copyNext()
+TransferEngine::StepWork TransferEngine::nextStep()
 {
+    const VolumeIdentity volume = m_volume;
+    const QString destination = m_destination;
+    QStringList written = m_written;
+    QString source, target, parent;
     if (m_index < m_files.size()) {
-        const QString source = m_files[m_index];
-        const QString target = QDir(m_destination).filePath(source.mid(m_scenarioFolder.size() + 1));
-        const QString parent = QFileInfo(target).path();
-        if (parent != m_destination) {
-            QDir().mkdir(parent);
+        source = m_files[m_index];
+        target = QDir(m_destination).filePath(source.mid(m_scenarioFolder.size() + 1));
+        parent = QFileInfo(target).path();
+        if (parent != m_destination)
             m_touchedFolders.insert(parent);
-        }
-        const DurableFiles::Result copied = DurableFiles::copyFile(source, target);
-        if (!copied.ok) {
-            fail(copied.error, copied.sourceFailed, source);
-            return Step::Failed;
-        }
-        ++m_index;
-        if (m_index < m_files.size())
-            return Step::More;
+        else
+            parent.clear();
+        written.append(target);
     }
-    return flushAll() ? Step::Finished : Step::Failed;
+    const bool last = m_index + 1 >= m_files.size();
+    const QStringList folders = last ? foldersToFlush() : QStringList();
+    const QString targetData = m_targetData;
+    const auto copy = copyFileOp;
+    const auto buffer = m_buffer;
+    return [=]() {
+        StepResult result;
+        result.last = last;
+        if (!volume.stillAt(destination)) {
+            result.volumeChanged = true;
+            return result;
+        }
+        if (!source.isEmpty()) {
+            if (!parent.isEmpty())
+                QDir().mkdir(parent);
+            result.io = copy(source, target, buffer.get());
+            if (!result.io.ok)
+                return result;
+        }
+        if (last) {
+            QStringList allFolders = folders;
+            if (QFileInfo(targetData).isDir() && !allFolders.contains(targetData))
+                allFolders.append(targetData);
+            allFolders.append(destination);
+            result.io = DurableFiles::flush(destination, written, allFolders);
+        } else {
+            result.io.ok = true;
+        }
+        // A drive pulled during the copy may have taken the file with it.
+        if (result.io.ok && !volume.stillAt(destination))
+            result.volumeChanged = true;
+        return result;
+    };
 }
 
-bool TransferEngine::flushAll()
+TransferEngine::Step TransferEngine::finishStep(const StepResult &result)
 {
-    // Deepest first, the destination itself last: each folder's entry lives in its parent.
+    const QString what = m_index < m_files.size() ? m_files[m_index] : m_destination;
+    if (result.volumeChanged || !result.io.ok) {
+        fail(result, what);
+        return Step::Failed;
+    }
+    if (m_index < m_files.size()) {
+        m_written.append(QDir(m_destination).filePath(what.mid(m_scenarioFolder.size() + 1)));
+        ++m_index;
+    }
+    return result.last ? Step::Finished : Step::More;
+}
+
+QStringList TransferEngine::foldersToFlush() const
+{
+    // Deepest first: each folder's entry lives in its parent. The data folder and the
+    // destination follow at the end.
     QStringList folders(m_touchedFolders.cbegin(), m_touchedFolders.cend());
     std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) {
         return a.size() > b.size();
     });
-    if (QFileInfo(m_targetData).isDir() && !folders.contains(m_targetData))
-        folders.append(m_targetData);
-    folders.append(m_destination);
-    for (const QString &folder : folders) {
-        const DurableFiles::Result synced = DurableFiles::syncFolder(folder);
-        if (!synced.ok) {
-            fail(synced.error, false, folder);
-            return false;
-        }
-    }
-    return true;
+    return folders;
 }
 
-void TransferEngine::fail(int error, bool sourceFailed, const QString &source)
+void TransferEngine::fail(const StepResult &result, const QString &what)
 {
-    if (!sourceFailed && DurableFiles::isDiskFull(error))
+    const int error = result.volumeChanged ? ENODEV : result.io.error;
+    if (!result.volumeChanged && !result.io.sourceFailed && DurableFiles::isDiskFull(error)) {
         AppServices::AskId(DeliveryText::kDiskFull, QMessageBox::Ok, QMessageBox::NoIcon);
-    else
-        AppServices::Ask(DeliveryText::format(DeliveryText::kCannotCopy, {source}), QMessageBox::Ok,
-                         QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kCannotCopy);
+    } else {
+        QString text = DeliveryText::format(DeliveryText::kCannotCopy, {what});
+        if (!result.io.sourceFailed)
+            text = DeliveryText::withReason(text, error);
+        AppServices::Ask(text, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton,
+                         DeliveryText::kCannotCopy);
+    }
+    // Whatever now sits at the destination's path is not the drive the copy went to: a
+    // clean-up there would delete from the disk below a pulled stick.
+    if (!m_volume.stillAt(m_destination))
+        return;
     // The target was checked not to overlap the source before anything was written.
     DeleteScenarioFolder(m_targetData);
     const QFileInfo scenarioFile(targetScenarioFile());

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "durablefiles.h"
 #include "transfersource.h"
+#include "volumeidentity.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // Copies one scenario into a destination folder, one file per step, so that a window can
 // show progress and stay responsive between files. On the destination the scenario arrives
@@ -15,6 +18,15 @@ class TransferEngine
 {
 public:
     enum class Step { More, Finished, Failed };
+
+    // What one step did, handed from the thread that ran it to finishStep().
+    struct StepResult
+    {
+        DurableFiles::Result io;
+        bool volumeChanged = false; // the destination is no longer the volume it was
+        bool last = false;          // the last copy (or none) and the final flush
+    };
+    using StepWork = std::function<StepResult()>;
 
     TransferEngine(const QString &dataFolder, const QString &destination, const ReferencedFiles &refs);
 
@@ -28,10 +40,21 @@ public:
     // (the user has been told, except for a copy onto the scenario itself).
     bool prepare();
 
-    // Copies the next file. After the last one everything written is flushed to the
-    // medium before Finished is reported. On failure the user is told and the partial
-    // copy is removed.
-    Step copyNext();
+    // The work of the next step: the copy of the next file, after the last one with the
+    // flush of everything written. It holds copies of what it needs and touches nothing of
+    // the engine, so it can run on another thread and be abandoned there when the drive
+    // stalls. Before it writes, and again before success, it checks that the destination is
+    // still the volume it was when the transfer was prepared.
+    StepWork nextStep();
+    // Takes the result of the work on the user-interface thread. On failure the user is told
+    // and the partial copy is removed (from the drive only: never from a folder that has
+    // taken the place of a pulled drive).
+    Step finishStep(const StepResult &result);
+    // Both of the above in one call.
+    Step copyNext() { return finishStep(nextStep()()); }
+
+    // Copies one file; replaceable for tests (a drive that stalls or fails).
+    std::function<DurableFiles::Result(const QString &, const QString &, DurableFiles::Buffer *)> copyFileOp;
 
     int copiedCount() const { return m_index; }
     int fileCount() const { return int(m_files.size()); }
@@ -51,8 +74,8 @@ private:
     bool countScenarioFiles() const;
     bool confirmReplace();
     bool buildFileList();
-    bool flushAll();
-    void fail(int error, bool sourceFailed, const QString &source);
+    QStringList foldersToFlush() const;
+    void fail(const StepResult &result, const QString &what);
 
     QString m_dataFolder;     // source data folder, no trailing "/"
     QString m_scenarioFolder; // the folder that holds it and the scenario file
@@ -62,5 +85,8 @@ private:
     ReferencedFiles m_refs;
     QStringList m_files;
     QSet<QString> m_touchedFolders;
+    QStringList m_written;
+    VolumeIdentity m_volume;
+    std::shared_ptr<DurableFiles::Buffer> m_buffer = std::make_shared<DurableFiles::Buffer>();
     int m_index = 0;
 };

@@ -4,9 +4,23 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <mutex>
+#include <thread>
+
+// Carries one step's result from its thread back to the dialog. The dialog lets go of it
+// when it stops waiting (Cancel, close, destruction); a thread that finishes after that
+// finds no one to tell and just ends.
+struct CTransferProgressDlg::Relay
+{
+    std::mutex mutex;
+    CTransferProgressDlg *dialog = nullptr;
+    TransferEngine::StepResult result;
+};
 
 CTransferProgressDlg::CTransferProgressDlg(TransferEngine &engine, QWidget *parent)
     : QDialog(parent)
@@ -32,6 +46,11 @@ CTransferProgressDlg::CTransferProgressDlg(TransferEngine &engine, QWidget *pare
     connect(m_timer, &QTimer::timeout, this, &CTransferProgressDlg::tick);
 }
 
+CTransferProgressDlg::~CTransferProgressDlg()
+{
+    abandonStep();
+}
+
 CTransferProgressDlg::Result CTransferProgressDlg::run()
 {
     if (!m_engine.prepare())
@@ -40,6 +59,7 @@ CTransferProgressDlg::Result CTransferProgressDlg::run()
     m_timer->start();
     const int code = exec();
     m_timer->stop();
+    abandonStep();
     if (code == QDialog::Accepted)
         return Result::Copied;
     return m_failed ? Result::Failed : Result::Cancelled;
@@ -47,20 +67,46 @@ CTransferProgressDlg::Result CTransferProgressDlg::run()
 
 void CTransferProgressDlg::tick()
 {
-    // The first tick can come before the window is up; the copy waits for it.
-    if (!isVisible())
+    // The first tick can come before the window is up; the copy waits for it. A file that
+    // takes longer than a tick holds the next one back.
+    if (!isVisible() || m_relay)
         return;
-    switch (m_engine.copyNext()) {
+    auto relay = std::make_shared<Relay>();
+    relay->dialog = this;
+    m_relay = relay;
+    std::thread([relay, work = m_engine.nextStep()] {
+        TransferEngine::StepResult result = work();
+        const std::lock_guard<std::mutex> lock(relay->mutex);
+        if (!relay->dialog)
+            return;
+        relay->result = result;
+        QMetaObject::invokeMethod(relay->dialog, [dialog = relay->dialog, relay] { dialog->stepDone(relay); },
+                                  Qt::QueuedConnection);
+    }).detach();
+}
+
+void CTransferProgressDlg::stepDone(const std::shared_ptr<Relay> &relay)
+{
+    if (relay != m_relay)
+        return;
+    TransferEngine::StepResult result;
+    {
+        const std::lock_guard<std::mutex> lock(relay->mutex);
+        result = relay->result;
+    }
+    m_relay.reset();
+    // A failure asks in a box of its own; no tick may start another file meanwhile.
+    m_timer->stop();
+    switch (m_engine.finishStep(result)) {
     case TransferEngine::Step::Finished:
-        m_timer->stop();
         accept();
         return;
     case TransferEngine::Step::Failed:
-        m_timer->stop();
         m_failed = true;
-        reject();
+        QDialog::reject();
         return;
     case TransferEngine::Step::More:
+        m_timer->start();
         break;
     }
     const int percent = m_engine.percent();
@@ -68,4 +114,23 @@ void CTransferProgressDlg::tick()
         m_percent->setText(QStringLiteral("%1%").arg(percent));
         m_progress->setValue(percent);
     }
+}
+
+void CTransferProgressDlg::reject()
+{
+    // Cancel is taken at once, also while a copy hangs on a drive that stopped answering.
+    m_timer->stop();
+    abandonStep();
+    QDialog::reject();
+}
+
+void CTransferProgressDlg::abandonStep()
+{
+    if (!m_relay)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_relay->mutex);
+        m_relay->dialog = nullptr;
+    }
+    m_relay.reset();
 }

@@ -1,6 +1,5 @@
 #include "animationcellcopy.h"
 
-#include "animationscenario.h"
 #include "appservices.h"
 #include "cellimporter.h"
 #include "createdfile.h"
@@ -15,101 +14,38 @@
 namespace {
 
 constexpr int kPasteFailedId = 1070;
-constexpr int kNameLength = 8;
-
-void note(const CAnimationCellCopy::CreatedSink &created, const QString &path, int flags)
-{
-    if (created)
-        created(path, flags);
-}
 
 } // namespace
 
-QString CAnimationCellCopy::CopyCell(const QString &sourcePath, const QString &dataFolder,
-                                     const CCellImporter &importer, const CreatedSink &created)
+QString CAnimationCellCopy::CopyCell(const QString &sourceDataFolder, const QString &sourceName,
+                                     const QString &targetDataFolder, const CCellImporter &importer,
+                                     const CreatedSink &created)
 {
-    const QString sourceFolder = CScenarioUtil::GetFolder(sourcePath);
-    const QString sourceName = sourcePath.right(kNameLength);
     // The name comes from a row of another scenario: it must stay inside that data folder.
-    if (sourcePath.size() < kNameLength || !CScenarioUtil::IsPlainName(sourceName)) {
-        AppServices::WarningBoxId(kPasteFailedId);
-        return QString();
-    }
-    const QString prefix = CScenarioHeader::GetAnimFolderPrefix();
-    const QString number = CCellImporter::MakeUniqueMediaName(prefix, dataFolder, QStringLiteral(".RVX"));
-    if (number.isEmpty()) {
-        AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
-        return QString();
-    }
-    const QString name = prefix + number;
-    const QDir target(dataFolder);
-
-    const QString sourceThumb = CScenarioUtil::FindInFolder(sourceFolder, sourceName + QStringLiteral(".JPS"));
-    const QString thumb = target.filePath(name + QStringLiteral(".JPS"));
-    QFile::remove(thumb);
-    const bool thumbCopied = !sourceThumb.isEmpty() && QFile::copy(sourceThumb, thumb);
-    if (thumbCopied)
-        note(created, thumb, 0);
-
-    const QString sourceRvx = CAnimationScenario::RvxPathOf(QDir(sourceFolder).filePath(sourceName));
-    const QString rvx = target.filePath(name + QStringLiteral(".RVX"));
-    if (sourceRvx.isEmpty() || CScenarioUtil::CopyFile(rvx, sourceRvx) != 0) {
-        AppServices::WarningBoxId(kPasteFailedId);
-        return QString();
-    }
-    note(created, rvx, 0);
-
-    const QString sourceSub = CScenarioUtil::FindInFolder(sourceFolder, sourceName);
-    const QString sub = target.filePath(name);
-    const bool copied = !sourceSub.isEmpty() && QFileInfo(sourceSub).isDir()
-                        && CScenarioUtil::CopyScenarioFolder(sub, sourceSub, QString()) == 0;
-    // Registered even when only part of it arrived, so that discarding removes it whole.
-    if (QFileInfo(sub).isDir())
-        note(created, sub, CCreatedFile::kFolder);
-    if (!copied) {
-        AppServices::WarningBoxId(kPasteFailedId);
-        return QString();
-    }
-    if (!thumbCopied) {
-        const QString frame = CPresentationImport::GetAnimationThumbnailPath(
-            dataFolder, QStringLiteral("*ANIMATION=") + name);
-        if (!frame.isEmpty() && importer.MakeThumbnailFile(frame, thumb) == 0)
-            note(created, thumb, 0);
-    }
-    return name;
-}
-
-bool CAnimationCellCopy::CopyInto(const QString &targetDataFolder, const QString &sourceDataFolder,
-                                  const QString &sourceName)
-{
-    m_strName.clear();
-    m_listFiles.clear();
-    m_strFolder.clear();
-
     const QString stem = CScenarioUtil::AsciiUpper(sourceName);
     const QString rvxSource = CScenarioUtil::IsPlainName(stem)
                                   ? CScenarioUtil::FindInFolder(sourceDataFolder, stem + QStringLiteral(".RVX"))
                                   : QString();
+    const QString folderSource = rvxSource.isEmpty() ? QString()
+                                                     : CScenarioUtil::FindInFolder(sourceDataFolder, stem);
     const QString jpsSource = rvxSource.isEmpty()
                                   ? QString()
                                   : CScenarioUtil::FindInFolder(sourceDataFolder, stem + QStringLiteral(".JPS"));
-    const QString folderSource = jpsSource.isEmpty() ? QString()
-                                                     : CScenarioUtil::FindInFolder(sourceDataFolder, stem);
     // The source scenario may have been closed and purged, or its drive pulled, since the
     // cells were copied: check everything before anything is made here.
-    if (!QFileInfo(rvxSource).isFile() || !QFileInfo(jpsSource).isFile() || !QFileInfo(folderSource).isDir()) {
+    if (!QFileInfo(rvxSource).isFile() || !QFileInfo(folderSource).isDir()) {
         AppServices::WarningBoxId(kPasteFailedId);
-        return false;
+        return QString();
     }
 
-    // A number is taken only when neither of the cell's files nor its folder exists: a
-    // folder left behind by an earlier cell must not be copied into.
+    // A number is taken when any of the cell's files or its folder exists: a folder left
+    // behind by an earlier cell must not be copied into.
     const QString prefix = CScenarioHeader::GetAnimFolderPrefix();
     const QString number = CScenarioUtil::NextFreeNumber(
         prefix, targetDataFolder, {QStringLiteral(".RVX"), QStringLiteral(".JPS"), QString()});
     if (number.isEmpty()) {
         AppServices::WarningBoxId(CScenarioUtil::kCannotMakeFolderId);
-        return false;
+        return QString();
     }
     const QString name = prefix + number;
     const QDir target(targetDataFolder);
@@ -117,19 +53,27 @@ bool CAnimationCellCopy::CopyInto(const QString &targetDataFolder, const QString
     const QString jpsTarget = target.filePath(name + QStringLiteral(".JPS"));
     const QString folderTarget = target.filePath(name);
 
-    bool ok = CScenarioUtil::CopyFile(jpsTarget, jpsSource) == 0
-              && CScenarioUtil::CopyFile(rvxTarget, rvxSource) == 0
+    bool ok = CScenarioUtil::CopyFile(rvxTarget, rvxSource) == 0
               && CScenarioUtil::CopyScenarioFolder(folderTarget, folderSource, QString()) == 0;
+    if (ok && QFileInfo(jpsSource).isFile()) {
+        ok = CScenarioUtil::CopyFile(jpsTarget, jpsSource) == 0;
+    } else if (ok) {
+        const QString frame = CPresentationImport::GetAnimationThumbnailPath(
+            targetDataFolder, QStringLiteral("*ANIMATION=") + name);
+        ok = !frame.isEmpty() && importer.MakeThumbnailFile(frame, jpsTarget) == 0;
+    }
     if (!ok) {
         QFile::remove(jpsTarget);
         QFile::remove(rvxTarget);
         if (QFileInfo(folderTarget).isDir())
             AppServices::DeleteFolderTree(folderTarget);
         AppServices::WarningBoxId(kPasteFailedId);
-        return false;
+        return QString();
     }
-    m_strName = name;
-    m_listFiles = {rvxTarget, jpsTarget};
-    m_strFolder = folderTarget;
-    return true;
+    if (created) {
+        created(rvxTarget, 0);
+        created(jpsTarget, 0);
+        created(folderTarget, CCreatedFile::kFolder);
+    }
+    return name;
 }

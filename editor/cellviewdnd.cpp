@@ -34,13 +34,19 @@ CCellViewDnd *CCellViewDnd::Attach(CQVX2View *view)
     return dnd;
 }
 
-CCellViewDnd::CCellViewDnd(CQVX2View *view) : QObject(view), m_view(view)
+CCellViewDnd::CCellViewDnd(CQVX2View *view) : QObject(view), m_view(view), m_viewport(view->viewport())
 {
     // Selected rows stay selected when pressed, so that a drag takes all of them.
     view->setDragEnabled(true);
     view->setDragDropMode(QAbstractItemView::DragDrop);
-    view->viewport()->setAcceptDrops(true);
-    view->viewport()->installEventFilter(this);
+    m_viewport->setAcceptDrops(true);
+    m_viewport->installEventFilter(this);
+}
+
+CCellViewDnd::~CCellViewDnd()
+{
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
 }
 
 CMainFrame *CCellViewDnd::mainFrame()
@@ -62,7 +68,7 @@ QPoint CCellViewDnd::toView(const QPoint &viewportPoint) const
 
 bool CCellViewDnd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || watched != m_view->viewport())
+    if (!m_viewport || watched != m_viewport || !m_view)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter: {

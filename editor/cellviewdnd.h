@@ -14,13 +14,15 @@ class CQVX2View;
 
 // Makes a cell list view a drag source and a drop target: watches the view's viewport for
 // drags and drops and answers CellDndHost from the view, its document, the main window's drag
-// clipboard and the file browser's selection. Lives as a child of the view.
+// clipboard and the file browser's selection. Lives as a child of the view, which deletes it
+// first thing when it goes.
 class CCellViewDnd : public QObject, public CellDndHost
 {
     Q_OBJECT
 public:
     // Attaches the drag and drop of `view` (once; later calls return the same object).
     static CCellViewDnd *Attach(CQVX2View *view);
+    ~CCellViewDnd() override;
 
     // The presentation work of a drop, installed with the capture: conversion and insertion
     // of a presentation, one slide exported as a picture (its path; empty when cancelled) and
@@ -62,6 +64,9 @@ private:
     static CFileBrowsDlg *browser();
 
     QPointer<CQVX2View> m_view;
+    // Watched without asking the view for it: the view may be half torn down when the
+    // viewport's last events arrive.
+    QPointer<QWidget> m_viewport;
     QPoint m_pressPos;
     int m_nPressRow = -1;
 };

@@ -8,6 +8,7 @@
 #include "cellpropertiesdlg.h"
 #include "celledits.h"
 #include "cellrowdelegate.h"
+#include "cellviewdnd.h"
 #include "childframe.h"
 #include "clock.h"
 #include "commandids.h"
@@ -113,6 +114,9 @@ CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
 
 CQVX2View::~CQVX2View()
 {
+    // The drag and drop helper filters the viewport's events: it goes while this is still
+    // a whole view, before the base classes tear the viewport down.
+    delete findChild<CCellViewDnd *>(QString(), Qt::FindDirectChildrenOnly);
     m_loader->disconnect(this);
     m_loader->Cancel();
 }
@@ -400,21 +404,34 @@ int CQVX2View::InsertFileAsCell(int row, const QString &path, bool undoable)
 
 int CQVX2View::ImportAnimationCell(int row, const QString &folder, const QString &path)
 {
+    Q_UNUSED(folder);
+    if (row < 0 || row > m_model->rowCount())
+        row = m_model->rowCount();
+    const int inserted = insertAnimationCopy(row, CScenarioUtil::GetFolder(path),
+                                             CScenarioUtil::GetField(QFileInfo(path).fileName(), u'=', 1));
+    if (inserted >= 0) {
+        m_document->m_nEditPos = inserted;
+        m_document->m_nEditCount = 1;
+    }
+    return inserted;
+}
+
+int CQVX2View::insertAnimationCopy(int row, const QString &sourceFolder, const QString &sourceName)
+{
     CQVX2Doc *doc = m_document;
-    const QString name = CAnimationCellCopy::CopyCell(path, folder, importer(), [doc](const QString &made, int flags) {
-        doc->AddCreatedFile(made, flags);
-    });
+    const QString name = CAnimationCellCopy::CopyCell(sourceFolder, sourceName, dataFolder(), importer(),
+                                                      [doc](const QString &made, int flags) {
+                                                          doc->AddCreatedFile(made, flags);
+                                                      });
     if (name.isEmpty())
         return -1;
     m_document->SetModifiedFlag(true);
     if (row < 0 || row > m_model->rowCount())
         row = m_model->rowCount();
-    m_document->m_nEditPos = row;
-    m_document->m_nEditCount = 1;
-    row = InsertAnimationRow(row, QStringLiteral("*ANIMATION=") + name, 1);
-    if (row >= 0)
-        scrollToRow(row);
-    return row;
+    const int inserted = InsertAnimationRow(row, QStringLiteral("*ANIMATION=") + name, 1);
+    if (inserted >= 0)
+        scrollToRow(inserted);
+    return inserted;
 }
 
 int CQVX2View::InsertPresentation(const QString &path, int row)
@@ -1073,19 +1090,7 @@ int CQVX2View::pasteAnimationCell(int row, const QString &sourceFolder, const QS
 {
     if (!CanInsertCell())
         return -1;
-    CAnimationCellCopy copy;
-    if (!copy.CopyInto(dataFolder(), sourceFolder, CScenarioUtil::GetField(text, u'=', 1)))
-        return -1;
-    m_document->SetModifiedFlag(true);
-    for (const QString &file : std::as_const(copy.m_listFiles))
-        m_document->AddCreatedFile(file, 0);
-    m_document->AddCreatedFile(copy.m_strFolder, 0x8000);
-    if (row < 0 || row > m_model->rowCount())
-        row = m_model->rowCount();
-    const int inserted = InsertAnimationRow(row, QStringLiteral("*ANIMATION=") + copy.m_strName, 1);
-    if (inserted >= 0)
-        scrollToRow(inserted);
-    return inserted;
+    return insertAnimationCopy(row, sourceFolder, CScenarioUtil::GetField(text, u'=', 1));
 }
 
 void CQVX2View::PasteCells(int row, bool undoable, int which)

@@ -274,6 +274,9 @@ private:
     ClipboardRef clipboard(int which) const;
     bool cellFilesPresent(const CCellRecord &record) const;
     int pasteAnimationCell(int row, const QString &sourceFolder, const QString &text);
+    // Copies the animation cell `sourceName` of `sourceFolder` in under a SUBD number of this
+    // scenario, registers what it made and inserts its row; the row, or -1 after the reason.
+    int insertAnimationCopy(int row, const QString &sourceFolder, const QString &sourceName);
     void onItemChanged();
     void ShowSelectionMenu(const QPoint &globalPos, int rowAtPoint);
     void ShowCellMenu(const QPoint &globalPos, int rowAtPoint);

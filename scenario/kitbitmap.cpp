@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,16 @@ namespace {
 
 constexpr qint64 kLimitBytes = qint64(kKitAllocationLimitMb) * 1024 * 1024;
 
-bool exceedsLimit(qint64 width, qint64 height, int bytesPerPixel = 4)
+// Sizes come from file headers that may claim anything: every product is checked for
+// overflow, and one that overflows is as much past the limit as one that does not.
+bool exceedsLimit(qint64 width, qint64 height, int bytesPerPixel = 4, qint64 alsoNeeded = 0)
 {
-    return width * height * bytesPerPixel > kLimitBytes;
+    qint64 pixels = 0, bytes = 0, total = 0;
+    if (width < 0 || height < 0 || alsoNeeded < 0 || qMulOverflow(width, height, &pixels)
+        || qMulOverflow(pixels, qint64(bytesPerPixel), &bytes)
+        || qAddOverflow(bytes, alsoNeeded, &total))
+        return true;
+    return total > kLimitBytes;
 }
 
 quint16 le16(const QByteArray &b, qsizetype at)
@@ -131,8 +139,12 @@ bool rleIsSound(const QByteArray &b, const BmpHeader &h)
 bool uncompressedIsSound(const QByteArray &b, const BmpHeader &h)
 {
     const qint64 rows = std::abs(h.height);
-    const qint64 stride = ((h.width * h.bitCount + 31) / 32) * 4;
-    if (qint64(h.dataOffset) + stride * rows > b.size())
+    qint64 bits = 0, data = 0, end = 0;
+    if (qMulOverflow(h.width, qint64(h.bitCount), &bits))
+        return false;
+    const qint64 stride = (bits / 32 + (bits % 32 != 0)) * 4;
+    if (qMulOverflow(stride, rows, &data) || qAddOverflow(qint64(h.dataOffset), data, &end)
+        || end > b.size())
         return false; // cut short
     const qsizetype colors = paletteSize(h);
     if (h.bitCount > 8 || colors == (qsizetype(1) << h.bitCount))
@@ -183,50 +195,125 @@ int checkBmp(const QByteArray &b, BmpHeader *h)
 
 // ---------------------------------------------------------------------------------------
 // JPEG: a file cut short decodes "successfully" with the missing part grey. Walk the
-// markers and the entropy-coded data to the end-of-image marker.
+// markers and the entropy-coded data to the end-of-image marker, noting what the frame
+// header asks of the decoder on the way.
 
-bool jpegReachesEnd(const QByteArray &b)
+struct JpegLayout
 {
-    const qsizetype n = b.size();
-    if (n < 4 || uchar(b[0]) != 0xFF || uchar(b[1]) != 0xD8)
+    bool reachesEnd = false;
+    bool soundFrame = true;
+    // A progressive file, or one whose first scan leaves out components, is decoded into
+    // coefficient buffers that hold the whole declared picture, however small the output.
+    bool multiScan = false;
+    qint64 coefficientBytes = 0;
+};
+
+bool isFrameMarker(uchar marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8
+           && marker != 0xCC;
+}
+
+bool isProgressiveFrame(uchar marker)
+{
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
+qint64 divideRoundingUp(qint64 a, qint64 b)
+{
+    return (a + b - 1) / b;
+}
+
+// Reads a frame header (`segment` starts at its length field) and works out the decoder's
+// whole-picture coefficient buffers: per component its blocks of 8x8 values of two bytes,
+// the block counts rounded up to the component's sampling factors.
+bool readFrame(const uchar *segment, qsizetype length, uchar marker, JpegLayout *layout,
+               int *components)
+{
+    if (length < 8)
         return false;
+    const qint64 height = (qint64(segment[3]) << 8) | segment[4];
+    const qint64 width = (qint64(segment[5]) << 8) | segment[6];
+    *components = segment[7];
+    if (*components < 1 || length < 8 + 3 * qsizetype(*components))
+        return false;
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < *components; ++c) {
+        const int h = segment[9 + 3 * c] >> 4, v = segment[9 + 3 * c] & 15;
+        if (h < 1 || h > 4 || v < 1 || v > 4)
+            return false;
+        maxH = std::max(maxH, h);
+        maxV = std::max(maxV, v);
+    }
+    qint64 total = 0;
+    for (int c = 0; c < *components; ++c) {
+        const int h = segment[9 + 3 * c] >> 4, v = segment[9 + 3 * c] & 15;
+        const qint64 across = divideRoundingUp(divideRoundingUp(width * h, maxH * 8), h) * h;
+        const qint64 down = divideRoundingUp(divideRoundingUp(height * v, maxV * 8), v) * v;
+        total += across * down * 64 * 2; // 16-bit sizes: far from overflowing
+    }
+    layout->multiScan = isProgressiveFrame(marker);
+    layout->coefficientBytes = total;
+    return true;
+}
+
+JpegLayout scanJpeg(const QByteArray &b)
+{
+    JpegLayout layout;
+    const auto *data = reinterpret_cast<const uchar *>(b.constData());
+    const qsizetype n = b.size();
+    if (n < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return layout;
+    int frameComponents = 0;
+    bool firstScan = true;
     qsizetype p = 2;
     while (p < n) {
-        if (uchar(b[p]) != 0xFF) { // stray bytes between segments, as decoders tolerate
+        if (data[p] != 0xFF) { // stray bytes between segments, as decoders tolerate
             ++p;
             continue;
         }
-        while (p < n && uchar(b[p]) == 0xFF)
+        while (p < n && data[p] == 0xFF)
             ++p;
         if (p >= n)
-            return false;
-        const uchar marker = uchar(b[p++]);
-        if (marker == 0xD9)
-            return true;
+            return layout;
+        const uchar marker = data[p++];
+        if (marker == 0xD9) {
+            layout.reachesEnd = true;
+            return layout;
+        }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x00)
             continue;
         if (p + 2 > n)
-            return false;
-        const qsizetype length = (qsizetype(uchar(b[p])) << 8) | uchar(b[p + 1]);
+            return layout;
+        const qsizetype length = (qsizetype(data[p]) << 8) | data[p + 1];
         if (length < 2 || p + length > n)
-            return false;
+            return layout;
+        // The decoder takes the first frame header; a later one is an error there anyway.
+        if (isFrameMarker(marker) && frameComponents == 0
+            && !readFrame(data + p, length, marker, &layout, &frameComponents))
+            layout.soundFrame = false;
+        if (marker == 0xDA && firstScan) {
+            firstScan = false;
+            if (length >= 3 && data[p + 2] < frameComponents)
+                layout.multiScan = true;
+        }
         p += length;
         if (marker != 0xDA)
             continue;
         // Entropy-coded data runs to the next marker that is neither a stuffed zero nor a
         // restart.
         while (p + 1 < n) {
-            if (uchar(b[p]) == 0xFF) {
-                const uchar next = uchar(b[p + 1]);
+            if (data[p] == 0xFF) {
+                const uchar next = data[p + 1];
                 if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7))
                     break;
             }
             ++p;
         }
         if (p + 1 >= n)
-            return false;
+            return layout;
     }
-    return false;
+    return layout;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -236,6 +323,7 @@ struct OpenedPicture
     QByteArray bytes;
     CKitFileInfo info;
     bool swapsSides = false; // shown rotated by a quarter turn
+    qint64 decoderBytes = 0; // what the decoder holds beside the decoded picture
 };
 
 // Reads the file and checks it; on success `picture` holds the bytes and the shown size.
@@ -277,8 +365,18 @@ int openPicture(const QString &file, OpenedPicture *picture)
         info.bitsPerPixel = header.bitCount;
         return KitSuccess;
     }
-    if (info.format == "jpeg" && !jpegReachesEnd(picture->bytes))
-        return KitErrFileDamaged;
+    if (info.format == "jpeg") {
+        const JpegLayout layout = scanJpeg(picture->bytes);
+        if (!layout.reachesEnd || !layout.soundFrame)
+            return KitErrFileDamaged;
+        if (layout.multiScan) {
+            // Checked before anything is decoded: these buffers do not shrink with the
+            // output size.
+            if (layout.coefficientBytes > kLimitBytes)
+                return KitErrNoMemory;
+            picture->decoderBytes = layout.coefficientBytes;
+        }
+    }
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return KitErrFileDamaged;
@@ -500,8 +598,9 @@ int CKitBitmap::Load(const QString &file, int bitsPerPixel, KitColorOrder order,
             reader.setScaledSize(picture.swapsSides ? target.transposed() : target);
         }
     }
-    // Only what is decoded counts: a huge photograph read scaled into a cell is fine.
-    if (exceedsLimit(decoded.width(), decoded.height()))
+    // What is decoded counts, with what the decoder holds for it: a huge baseline photograph
+    // read scaled into a cell is fine, a progressive one is not.
+    if (exceedsLimit(decoded.width(), decoded.height(), 4, picture.decoderBytes))
         return KitErrNoMemory;
     QImage image = reader.read();
     if (image.isNull()) {

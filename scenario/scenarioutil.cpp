@@ -82,7 +82,8 @@ QString CScenarioUtil::AsciiUpper(const QString &text)
 
 bool CScenarioUtil::IsPlainName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
+    // A leading ":" would make Qt read the program's built-in resources instead of a file.
+    if (name.isEmpty() || name.contains(QLatin1String("..")) || name.startsWith(u':'))
         return false;
     for (const QChar c : name) {
         if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F)
@@ -93,8 +94,8 @@ bool CScenarioUtil::IsPlainName(const QString &name)
 
 QString CScenarioUtil::FindInFolder(const QString &folder, const QString &name)
 {
-    if (!IsPlainName(name) || folder.isEmpty())
-        return QString();
+    if (!IsPlainName(name) || folder.isEmpty() || folder.startsWith(u':'))
+        return QString(); // nothing outside text names may lead off the file system
     const QString exact = QDir(folder).filePath(name);
     if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
         return exact;

@@ -24,11 +24,11 @@ public:
     // Upper-cases a-z only; every other character (full-width, Greek, kana...) stays.
     static QString AsciiUpper(const QString &text);
     // True for a single path component: not empty, not "." or "..", no "/" or "\\", no
-    // control characters.
+    // control characters, no leading ":" (Qt's prefix of built-in resources).
     static bool IsPlainName(const QString &name);
     // Path of `name` inside `folder`: the exact name when it exists, else an entry whose name
     // differs only in ASCII letter case, else the exact join (for a file still to be made).
-    // "" when `name` is not a plain name or no folder is known.
+    // "" when `name` is not a plain name or no folder on the file system is known.
     static QString FindInFolder(const QString &folder, const QString &name);
 
     // Scenario files are CP932 on disk and QString inside the program.

@@ -9,15 +9,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace lodeck {
 
-// Three 720 x 540 pt slides: slide 1 wipes in and has two shapes flying in from the left on
-// two clicks; slide 2 is hidden; slide 3 dissolves in and has one shape appearing on a click.
-inline QByteArray threeSlideDeck()
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
+// The start of a flat presentation with 4:3 pages (style "PM1"), up to its own styles.
+inline constexpr char kDocumentStart[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
  xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
@@ -35,7 +33,25 @@ inline QByteArray threeSlideDeck()
    <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm"
     fo:margin-right="0cm" fo:page-width="25.4cm" fo:page-height="19.05cm" style:print-orientation="landscape"/>
   </style:page-layout>
-  <style:style style:name="dp1" style:family="drawing-page">
+)";
+
+// Filled red, blue and green boxes ("gr1" to "gr3").
+inline constexpr char kBoxStyles[] = R"(  <style:style style:name="gr1" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#c00000" draw:stroke="none"/>
+  </style:style>
+  <style:style style:name="gr2" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#0030c0" draw:stroke="none"/>
+  </style:style>
+  <style:style style:name="gr3" style:family="graphic">
+   <style:graphic-properties draw:fill="solid" draw:fill-color="#00a000" draw:stroke="none"/>
+  </style:style>
+)";
+
+// Three 720 x 540 pt slides: slide 1 wipes in and has two shapes flying in from the left on
+// two clicks; slide 2 is hidden; slide 3 dissolves in and has one shape appearing on a click.
+inline QByteArray threeSlideDeck()
+{
+    return QByteArray(kDocumentStart) + R"(  <style:style style:name="dp1" style:family="drawing-page">
    <style:drawing-page-properties presentation:transition-type="manual" smil:type="barWipe"
     smil:subtype="leftToRight" presentation:display-footer="false"/>
   </style:style>
@@ -45,16 +61,7 @@ inline QByteArray threeSlideDeck()
   <style:style style:name="dp3" style:family="drawing-page">
    <style:drawing-page-properties presentation:transition-type="manual" smil:type="dissolve"/>
   </style:style>
-  <style:style style:name="gr1" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#c00000" draw:stroke="none"/>
-  </style:style>
-  <style:style style:name="gr2" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#0030c0" draw:stroke="none"/>
-  </style:style>
-  <style:style style:name="gr3" style:family="graphic">
-   <style:graphic-properties draw:fill="solid" draw:fill-color="#00a000" draw:stroke="none"/>
-  </style:style>
- </office:automatic-styles>
+)" + kBoxStyles + R"( </office:automatic-styles>
  <office:master-styles>
   <style:master-page style:name="Default" style:page-layout-name="PM1"/>
  </office:master-styles>
@@ -114,6 +121,142 @@ inline QByteArray threeSlideDeck()
  </office:body>
 </office:document>
 )";
+}
+
+namespace detail {
+
+inline QString effectXml(const char *nodeType, const char *presetClass, const char *presetId, const QString &target,
+                         const QString &body)
+{
+    return QStringLiteral("<anim:par smil:begin=\"0s\" smil:fill=\"hold\" presentation:node-type=\"%1\" "
+                          "presentation:preset-class=\"%2\" presentation:preset-id=\"%3\">%4</anim:par>\n")
+        .arg(QLatin1String(nodeType), QLatin1String(presetClass), QLatin1String(presetId), body.arg(target));
+}
+
+inline QString appear(const char *nodeType, const QString &target)
+{
+    return effectXml(nodeType, "entrance", "ooo-entrance-appear", target,
+                     QStringLiteral("<anim:set smil:begin=\"0s\" smil:dur=\"0.001s\" smil:fill=\"hold\" "
+                                    "smil:targetElement=\"%1\" smil:attributeName=\"visibility\" smil:to=\"visible\"/>"));
+}
+
+inline QString fadeIn(const char *nodeType, const QString &target)
+{
+    return effectXml(nodeType, "entrance", "ooo-entrance-fade-in", target,
+                     QStringLiteral("<anim:set smil:begin=\"0s\" smil:dur=\"0.001s\" smil:fill=\"hold\" "
+                                    "smil:targetElement=\"%1\" smil:attributeName=\"visibility\" smil:to=\"visible\"/>"
+                                    "<anim:transitionFilter smil:dur=\"0.3s\" smil:targetElement=\"%1\" "
+                                    "smil:type=\"fade\" smil:subtype=\"crossfade\"/>"));
+}
+
+inline QString disappear(const char *nodeType, const QString &target)
+{
+    return effectXml(nodeType, "exit", "ooo-exit-disappear", target,
+                     QStringLiteral("<anim:set smil:begin=\"0s\" smil:dur=\"0.001s\" smil:fill=\"hold\" "
+                                    "smil:targetElement=\"%1\" smil:attributeName=\"visibility\" smil:to=\"hidden\"/>"));
+}
+
+inline QString transparency(const char *nodeType, const QString &target)
+{
+    return effectXml(nodeType, "emphasis", "ooo-emphasis-transparency", target,
+                     QStringLiteral("<anim:set smil:dur=\"0.3s\" smil:fill=\"hold\" smil:targetElement=\"%1\" "
+                                    "smil:attributeName=\"opacity\" smil:to=\"0.5\"/>"));
+}
+
+// A click group (or, with `begin` "0s", the group that starts with the slide) of runs that
+// follow one another; each run starts `step` seconds after the one before.
+inline QString group(const char *begin, const QStringList &runs, double step = 0.4)
+{
+    QString xml = QStringLiteral("<anim:par smil:begin=\"%1\">\n").arg(QLatin1String(begin));
+    for (int i = 0; i < runs.size(); ++i)
+        xml += QStringLiteral("<anim:par smil:begin=\"%1s\">\n%2</anim:par>\n").arg(i * step).arg(runs.at(i));
+    return xml + QStringLiteral("</anim:par>\n");
+}
+
+inline QString timing(const QString &groups)
+{
+    return QStringLiteral("<anim:par presentation:node-type=\"timing-root\"><anim:seq "
+                          "presentation:node-type=\"main-sequence\">\n%1</anim:seq></anim:par>\n")
+        .arg(groups);
+}
+
+inline QString rect(const QString &id, const char *style, double x, double y, double w, double h)
+{
+    return QStringLiteral("<draw:rect draw:name=\"%1\" draw:style-name=\"%2\" xml:id=\"%1\" draw:id=\"%1\" "
+                          "svg:x=\"%3cm\" svg:y=\"%4cm\" svg:width=\"%5cm\" svg:height=\"%6cm\"/>\n")
+        .arg(id, QLatin1String(style))
+        .arg(x)
+        .arg(y)
+        .arg(w)
+        .arg(h);
+}
+
+} // namespace detail
+
+// Builds as decks from the field have them, one kind per slide, no transitions:
+// 1 "Triggers": A fades in with the slide, B follows it by itself, C appears on a click and
+//   is then made half transparent on another, D (shown from the start) leaves on a click;
+// 2 "Paragraphs": a text frame whose three paragraphs appear one per click;
+// 3 "Crowd": `crowd` small boxes that appear one after another by themselves from the start;
+// 4 "Master": a plain slide whose master carries an animated shape of its own.
+// The first three pages have a master without animations.
+inline QByteArray animatedDeck(int crowd = 22)
+{
+    using namespace detail;
+    QString triggers = rect(QStringLiteral("A"), "gr1", 1, 1, 5, 4) + rect(QStringLiteral("B"), "gr2", 7, 1, 5, 4)
+                       + rect(QStringLiteral("C"), "gr3", 13, 1, 5, 4) + rect(QStringLiteral("D"), "gr2", 7, 10, 8, 6);
+    triggers += timing(group("0s", {fadeIn("with-previous", QStringLiteral("A")),
+                                    appear("after-previous", QStringLiteral("B"))})
+                       + group("next", {appear("on-click", QStringLiteral("C"))})
+                       + group("next", {transparency("on-click", QStringLiteral("C"))})
+                       + group("next", {disappear("on-click", QStringLiteral("D"))}));
+    QString paragraphs = QStringLiteral(
+        "<draw:frame draw:name=\"T\" draw:style-name=\"gr4\" svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"20cm\" "
+        "svg:height=\"12cm\"><draw:text-box><text:p xml:id=\"p1\" text:style-name=\"P1\">First point</text:p>"
+        "<text:p xml:id=\"p2\" text:style-name=\"P1\">Second point</text:p><text:p xml:id=\"p3\" "
+        "text:style-name=\"P1\">Third point</text:p></draw:text-box></draw:frame>\n");
+    paragraphs += timing(group("next", {appear("on-click", QStringLiteral("p1"))})
+                         + group("next", {appear("on-click", QStringLiteral("p2"))})
+                         + group("next", {appear("on-click", QStringLiteral("p3"))}));
+    QString boxes;
+    QStringList runs;
+    for (int i = 0; i < crowd; ++i) {
+        const QString id = QStringLiteral("N%1").arg(i + 1);
+        boxes += rect(id, i % 2 ? "gr1" : "gr3", 1 + (i % 8) * 3, 1 + (i / 8) * 4, 2.5, 3);
+        runs << appear(i == 0 ? "with-previous" : "after-previous", id);
+    }
+    const QString crowded = boxes + timing(group("0s", runs, 0.05));
+    const QString master = rect(QStringLiteral("M"), "gr3", 20, 14, 4, 4)
+                           + timing(group("next", {appear("on-click", QStringLiteral("M"))}));
+
+    return (QLatin1String(kDocumentStart) + QStringLiteral(R"()") + QLatin1String(kBoxStyles) + QStringLiteral(R"(  <style:style style:name="gr4" style:family="graphic">
+   <style:graphic-properties draw:fill="none" draw:stroke="none"/>
+  </style:style>
+  <style:style style:name="P1" style:family="paragraph">
+   <style:text-properties fo:font-size="40pt" fo:color="#000000"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Default" style:page-layout-name="PM1"/>
+  <style:master-page style:name="Animated" style:page-layout-name="PM1">
+%5  </style:master-page>
+ </office:master-styles>
+ <office:body>
+  <office:presentation>
+   <draw:page draw:name="Triggers" draw:master-page-name="Default">
+%1   </draw:page>
+   <draw:page draw:name="Paragraphs" draw:master-page-name="Default">
+%2   </draw:page>
+   <draw:page draw:name="Crowd" draw:master-page-name="Default">
+%3   </draw:page>
+   <draw:page draw:name="Master" draw:master-page-name="Animated">
+%4   </draw:page>
+  </office:presentation>
+ </office:body>
+</office:document>
+)"))
+        .arg(triggers, paragraphs, crowded, rect(QStringLiteral("E"), "gr1", 2, 2, 4, 4), master)
+        .toUtf8();
 }
 
 // Converts `source` with a throw-away office into `format` ("pptx", "ppt", "odp") inside

@@ -109,6 +109,7 @@ private slots:
     void transitionsRoundTrip();
     void shapeEffectsRoundTrip();
     void timelineEditsEffects();
+    void deletedEffectStaysDeleted();
     void showRaisesEveryStep_data();
     void showRaisesEveryStep();
     void olderObjectModel();
@@ -121,6 +122,7 @@ private slots:
 private:
     PresentationPtr openDeck(const QString &format);
 
+    testutils::RecordingMessageBoxes m_boxes;
     testutils::Sandbox m_sandbox;
     QMap<QString, QString> m_decks;
     ApplicationPtr m_app;
@@ -311,6 +313,21 @@ void TestLoBackend::timelineEditsEffects()
     QCOMPARE(last->Shapes()->Item(1)->AnimationSettings()->EntryEffect(), kEffectCut);
 }
 
+void TestLoBackend::deletedEffectStaysDeleted()
+{
+    // The office's own model of a slide's animations follows a deletion only later, on its
+    // loop; a write right after the deletion must not bring the deleted effect back.
+    PresentationPtr presentation = openDeck(QStringLiteral("pptx"));
+    SlidePtr slide = presentation->Slides()->Item(1);
+    SequencePtr sequence = slide->TimeLine()->MainSequence();
+    sequence->Item(2)->Delete();
+    AnimationSettingsPtr red = slide->Shapes()->Item(1)->AnimationSettings();
+    red->SetEntryEffect(kEffectWipeFirst);
+    QCOMPARE(red->EntryEffect(), lo::EffectTable::writtenAs(kEffectWipeFirst));
+    QCOMPARE(sequence->Count(), 1);
+    QCOMPARE(slide->Shapes()->Item(2)->AnimationSettings()->Animate(), kFalse);
+}
+
 void TestLoBackend::showRaisesEveryStep_data()
 {
     QTest::addColumn<QString>("format");
@@ -336,11 +353,11 @@ void TestLoBackend::showRaisesEveryStep()
     app->Unadvise(cookie);
     app->Quit();
     qDebug("show of %s: %lld ms", qPrintable(format), timer.elapsed());
-    // The hidden slide is not shown; each click group is one build.
-    QCOMPARE(sink.log, (QStringList{QStringLiteral("begin"), QStringLiteral("slide 1"), QStringLiteral("build 1"),
-                                    QStringLiteral("build 1"), QStringLiteral("slide 3"), QStringLiteral("build 3"),
-                                    QStringLiteral("build 3"), QStringLiteral("end")}));
-    QCOMPARE(sink.frames.size(), 6);
+    // The hidden slide is not shown; each animated shape is one build, with its first
+    // effect only: the last slide's shape appears and does not leave again.
+    QCOMPARE(sink.log.join(QStringLiteral(", ")),
+             QStringLiteral("begin, slide 1, build 1, build 1, slide 3, build 3, end"));
+    QCOMPARE(sink.frames.size(), 5);
     for (int i = 0; i < sink.frames.size(); ++i) {
         QCOMPARE(sink.frames.at(i).size(), sink.grabSize);
         if (i > 0)
@@ -484,7 +501,9 @@ void TestLoBackend::stalledOfficeIsEndedAfterTheCallLimit()
 {
     lo::BackendOptions options;
     options.messagePendingDelayMs = 200;
-    options.callLimitMs = 2000;
+    // Every call of this office has the limit, starting and loading included: on a busy
+    // machine those take several seconds, and a shorter limit ended the office under them.
+    options.callLimitMs = 15000;
     const QList<qint64> shared = officeProcesses();
     ApplicationPtr app = lo::createApplication(options);
     PresentationPtr presentation = app->Presentations()->Open(m_decks.value(QStringLiteral("pptx")), kFalse, kTrue, kFalse);
@@ -498,7 +517,7 @@ void TestLoBackend::stalledOfficeIsEndedAfterTheCallLimit()
     QElapsedTimer timer;
     timer.start();
     QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Count());
-    QVERIFY(timer.elapsed() < 15000);
+    QVERIFY(timer.elapsed() < options.callLimitMs + 15000);
     QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Item(1));
     app->Quit();
     QTRY_VERIFY_WITH_TIMEOUT(newOffices(shared).isEmpty(), 10000);

@@ -59,6 +59,9 @@ void TestDragItems::slidesRoundTrip()
     open.chop(1);
     QCOMPARE(Parse(open).kind, Kind::BrowserFiles);
     QCOMPARE(Parse(open).text, QStringLiteral("/x/b.mpg"));
+
+    // Dots inside a name are no parent folder.
+    QCOMPARE(Parse(MakeBrowserFilePayload(QStringLiteral("/m/..old/a..b.jpg"))).kind, Kind::BrowserFiles);
 }
 
 void TestDragItems::parseRefuses_data()
@@ -71,6 +74,10 @@ void TestDragItems::parseRefuses_data()
     QTest::newRow("rows with a relative folder") << QByteArray("-/?QVX2?/-data");
     QTest::newRow("rows with no folder") << QByteArray("-/?QVX2?/-");
     QTest::newRow("file path with a line break") << QByteArray("-/?FBID?/-/a/b\n/c");
+    QTest::newRow("file path climbing out") << QByteArray("-/?FBID?/-/x/../../etc/passwd");
+    QTest::newRow("rows folder climbing out") << QByteArray("-/?QVX2?/-/a/../../etc");
+    QTest::newRow("file path with a dot part") << QByteArray("-/?FBID?/-/a/./b.jpg");
+    QTest::newRow("folder ending in a parent part") << QByteArray("-/?QVX2?/-/a/..");
     QTest::newRow("zero byte inside the text") << QByteArray("-/?FBID?/-/a\0/b", 15);
     QTest::newRow("slides: count says more than follows") << QByteArray("-/?PPTS?/-   3   0   1");
     QTest::newRow("slides: count says fewer than follow") << QByteArray("-/?PPTS?/-   1   0   1");
@@ -81,6 +88,8 @@ void TestDragItems::parseRefuses_data()
     QTest::newRow("slides: indices out of order") << QByteArray("-/?PPTS?/-   2   4   1");
     QTest::newRow("slides: the same slide twice") << QByteArray("-/?PPTS?/-   2   4   4");
     QTest::newRow("slides: ragged body") << QByteArray("-/?PPTS?/-   1   0 ");
+    QTest::newRow("slides: leading zeros") << QByteArray("-/?PPTS?/-0001  02");
+    QTest::newRow("slides: zero index written twice") << QByteArray("-/?PPTS?/-   1  00");
     QTest::newRow("huge") << (QByteArray("-/?FBID?/-/") + QByteArray(kMaxPayloadBytes, 'a'));
 }
 

@@ -7,6 +7,8 @@
 #include "fakedeck.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
@@ -71,5 +73,50 @@ inline void onNextModal(std::function<void(QWidget *)> act)
     });
     timer->start();
 }
+
+inline QString numbered(const char *prefix, int number, const char *extension)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(QLatin1String(prefix))
+        .arg(number, 3, 10, QLatin1Char('0'))
+        .arg(QLatin1String(extension));
+}
+
+// The data rows of a scenario file (between "[Data]" and "[/Data]"), or an empty list when
+// the file is not a complete scenario.
+inline QStringList dataRows(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
+    const int begin = lines.indexOf(QStringLiteral("[Data]"));
+    const int end = lines.indexOf(QStringLiteral("[/Data]"));
+    if (begin < 0 || end < begin)
+        return {};
+    return lines.mid(begin + 1, end - begin - 1);
+}
+
+// Closes every message box the library shows while it lives, keeping their texts: the call
+// only returns once its failure report was acknowledged.
+class MessageCloser
+{
+public:
+    QStringList texts;
+    MessageCloser()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace capturefixture

@@ -1,6 +1,7 @@
 // The newer-model capture library as the program loads it, converting a small generated
 // presentation with the real office on a private display.
 
+#include "automation/lodeckfixture.h"
 #include "capturefixture.h"
 #include "slidecap.h"
 #include "testutils.h"
@@ -8,6 +9,7 @@
 #include <QImageReader>
 #include <QLibrary>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -20,7 +22,54 @@ using CaptureFn = int (*)(const char *, const char *, const char *, unsigned lon
 class TestSlidecapLibrary : public QObject
 {
     Q_OBJECT
+
+    // Loads the library and resolves `entry`; an empty error means "skip".
+    CaptureFn resolve(QLibrary &loaded, const QString &library, const QByteArray &entry, QString *skip)
+    {
+        if (!QFileInfo::exists(QStringLiteral("/usr/lib/libreoffice/program/soffice"))) {
+            *skip = QStringLiteral("LibreOffice Impress is not installed");
+            return nullptr;
+        }
+        // The libraries drive the office only when its backend was built with them.
+        if (!QFileInfo::exists(QStringLiteral(QVX_BINARY_DIR "/platform/automation/libreoffice/unoheaders"))) {
+            *skip = QStringLiteral("the office backend is not built");
+            return nullptr;
+        }
+        loaded.setFileName(QStringLiteral(QVX_BINARY_DIR "/bin/") + library);
+        if (!loaded.load()) {
+            *skip = QStringLiteral("the capture library is not built: ") + loaded.errorString();
+            return nullptr;
+        }
+        return reinterpret_cast<CaptureFn>(loaded.resolve(entry.constData()));
+    }
+
+    // Converts `deck` into `out` as the program asks for a 4:3 capture; a failure's message
+    // box is closed at once (so the call returns) and its text goes into `messages`.
+    static int captureXga(CaptureFn capture, const QString &out, const char *name, const QString &deck,
+                          QStringList *messages)
+    {
+        capturefixture::MessageCloser closer;
+        ASPECTRATE aspect = ASPECTRATE_XGA;
+        const CAPSIZE captureSizes[2] = {{1024, 768}, {1280, 800}};
+        const CAPSIZE thumbSizes[2] = {{160, 120}, {160, 100}};
+        const int result = capture(QFile::encodeName(out).constData(), name, QFile::encodeName(deck).constData(),
+                                   0x000000, 20, "WXGA?", &aspect, captureSizes, thumbSizes);
+        *messages = closer.texts;
+        return result;
+    }
+
+    testutils::RecordingMessageBoxes m_boxes;
+    QTemporaryDir m_decks;
+
 private slots:
+    void init()
+    {
+        capturefixture::resetSettings();
+        CCapSettings::WriteCapSetting(CCapSettings::kWaitTimeFirstSlide, 1);
+        CCapSettings::WriteCapSetting(CCapSettings::kWaitTimeNextSlide, 1);
+        CCapSettings::WriteCapSetting(CCapSettings::kWaitTimeNextAnimation, 1);
+    }
+
     void captureAGeneratedDeck_data()
     {
         QTest::addColumn<QString>("library");
@@ -32,22 +81,13 @@ private slots:
     {
         QFETCH(QString, library);
         QFETCH(QByteArray, entry);
-        const QString soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
-        if (!QFileInfo::exists(soffice))
-            QSKIP("LibreOffice Impress is not installed");
-        // The libraries drive the office only when its backend was built with them.
-        if (!QFileInfo::exists(QStringLiteral(QVX_BINARY_DIR "/platform/automation/libreoffice/unoheaders")))
-            QSKIP("the office backend is not built");
-        QLibrary loaded(QStringLiteral(QVX_BINARY_DIR "/bin/") + library);
-        if (!loaded.load())
-            QSKIP(qPrintable(QStringLiteral("the capture library is not built: ") + loaded.errorString()));
-        const auto capture = reinterpret_cast<CaptureFn>(loaded.resolve(entry.constData()));
+        QLibrary loaded;
+        QString skip;
+        const CaptureFn capture = resolve(loaded, library, entry, &skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
         QVERIFY(capture);
-
-        capturefixture::resetSettings();
-        CCapSettings::WriteCapSetting(CCapSettings::kWaitTimeFirstSlide, 1);
-        CCapSettings::WriteCapSetting(CCapSettings::kWaitTimeNextSlide, 1);
-        CCapSettings::WriteCapSetting(CCapSettings::kWaitTimeNextAnimation, 1);
+        const QString soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
 
         testutils::Sandbox sandbox;
         // Two 4:3 slides: a plain one, and one whose blue box appears on a click.
@@ -64,14 +104,9 @@ private slots:
         const QString deck = sandbox.filePath("deck.pptx");
         QVERIFY2(QFileInfo(deck).size() > 0, "the office wrote no .pptx");
 
-        const QString out = sandbox.mkdir("out");
-        ASPECTRATE aspect = ASPECTRATE_XGA;
-        const CAPSIZE captureSizes[2] = {{1024, 768}, {1280, 800}};
-        const CAPSIZE thumbSizes[2] = {{160, 120}, {160, 100}};
-        const int result = capture(QFile::encodeName(out).constData(), "PPT_CONV",
-                                   QFile::encodeName(deck).constData(), 0x000000, 20, "WXGA?",
-                                   &aspect, captureSizes, thumbSizes);
-        QCOMPARE(result, 0);
+        QStringList messages;
+        const int result = captureXga(capture, sandbox.mkdir("out"), "PPT_CONV", deck, &messages);
+        QVERIFY2(result == 0, qPrintable(QStringLiteral("result %1: %2").arg(result).arg(messages.join(u' '))));
 
         const QStringList rows = QString::fromLatin1(sandbox.read("out/PPT_CONV.SIT")).split(u'\n');
         QCOMPARE(rows.at(2), QStringLiteral("VERSION=02.00"));
@@ -82,6 +117,63 @@ private slots:
         QCOMPARE(slide.read().size(), QSize(1024, 768));
         QImageReader thumb(sandbox.filePath("out/PPT_CONV/SLIDE002.JPS"));
         QCOMPARE(thumb.read().size(), QSize(160, 120));
+    }
+
+    // Every animated shape is one step, whatever started its build in the deck: with the
+    // slide, after the one before, on a click; exits and emphasis included.
+    void everyAnimatedShapeIsAStep_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("newer model, .pptx") << "libslidecapxp.so" << QByteArray("CaptureXP") << "pptx";
+        QTest::newRow("newer model, .ppt") << "libslidecapxp.so" << QByteArray("CaptureXP") << "ppt";
+        QTest::newRow("older model, .pptx") << "libslidecap2k.so" << QByteArray("Capture") << "pptx";
+        QTest::newRow("older model, .ppt") << "libslidecap2k.so" << QByteArray("Capture") << "ppt";
+    }
+    void everyAnimatedShapeIsAStep()
+    {
+        QFETCH(QString, library);
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, format);
+        QLibrary loaded;
+        QString skip;
+        const CaptureFn capture = resolve(loaded, library, entry, &skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY(capture);
+
+        const QString deck = m_decks.filePath(QStringLiteral("animated.") + format);
+        if (!QFileInfo::exists(deck)) {
+            const QString source = m_decks.filePath(QStringLiteral("animated.fodp"));
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(lodeck::animatedDeck());
+            file.close();
+            QString error;
+            QVERIFY2(!lodeck::convert(source, format, m_decks.path(), &error).isEmpty(), qPrintable(error));
+        }
+
+        testutils::Sandbox sandbox;
+        QStringList messages;
+        const int result = captureXga(capture, sandbox.mkdir("out"), "ANIM", deck, &messages);
+        QVERIFY2(result == 0, qPrintable(QStringLiteral("result %1: %2").arg(result).arg(messages.join(u' '))));
+
+        // Triggers: A, B, C and D; paragraphs: the text frame once; crowd: each box.
+        const QList<int> expected{4, 1, 22};
+        const QStringList rows = capturefixture::dataRows(sandbox.filePath("out/ANIM.SIT"));
+        QCOMPARE(rows.size(), 4);
+        for (int k = 1; k <= expected.size(); ++k) {
+            QCOMPARE(rows.at(k - 1), QStringLiteral("*ANIMATION=%1,1").arg(capturefixture::numbered("SLIDE", k, ".RVX")));
+            // A step whose picture equals the one before leaves no row, so the row count
+            // is also the count of pictures that differ from the one before.
+            const QStringList steps = capturefixture::dataRows(
+                sandbox.filePath("out/ANIM/" + capturefixture::numbered("SLIDE", k, ".RVX")));
+            QVERIFY2(steps.size() == 1 + expected.at(k - 1), qPrintable(steps.join(u' ')));
+            for (int step = 1; step < steps.size(); ++step)
+                QVERIFY2(steps.at(step).startsWith(capturefixture::numbered("SHAPE", step, ".JPG,")),
+                         qPrintable(steps.at(step)));
+        }
     }
 };
 

@@ -17,20 +17,16 @@
 
 namespace {
 
+using capturefixture::dataRows;
+using capturefixture::MessageCloser;
+using capturefixture::numbered;
+
 using CaptureFn = int (*)(const char *, const char *, const char *, unsigned long, int,
                           const char *, ASPECTRATE *, const CAPSIZE *, const CAPSIZE *);
 
 // What the program hands the libraries, by aspect.
 const CAPSIZE kCaptureSizes[2] = {{1024, 768}, {1280, 800}};
 const CAPSIZE kThumbSizes[2] = {{160, 120}, {160, 100}};
-
-QString numbered(const char *prefix, int number, const char *extension)
-{
-    return QStringLiteral("%1%2%3")
-        .arg(QLatin1String(prefix))
-        .arg(number, 3, 10, QLatin1Char('0'))
-        .arg(QLatin1String(extension));
-}
 
 // Processes below this one (children, and their children) that are an office or an X server.
 QStringList leftoverProcesses()
@@ -76,21 +72,6 @@ QStringList leftoverProcesses()
     return found;
 }
 
-// The data rows of a scenario file (between "[Data]" and "[/Data]"), or an empty list when
-// the file is not a complete scenario.
-QStringList dataRows(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
-    const int begin = lines.indexOf(QStringLiteral("[Data]"));
-    const int end = lines.indexOf(QStringLiteral("[/Data]"));
-    if (begin < 0 || end < begin)
-        return {};
-    return lines.mid(begin + 1, end - begin - 1);
-}
-
 QSize imageSize(const QString &path)
 {
     QImageReader reader(path);
@@ -107,28 +88,6 @@ QStringList filesUnder(const QString &folder)
     files.sort();
     return files;
 }
-
-// Closes every message box the library shows while it lives, keeping their texts: the call
-// only returns once its failure report was acknowledged.
-class MessageCloser
-{
-public:
-    QStringList texts;
-    MessageCloser()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->close();
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
 
 struct LoadedLibrary
 {
@@ -162,6 +121,7 @@ class TestSlidecapCorpus : public QObject
         return false;
     }
     QString m_skipReason;
+    testutils::RecordingMessageBoxes m_boxes;
 
 private slots:
     void init()
@@ -180,33 +140,30 @@ private slots:
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("deck");
         QTest::addColumn<int>("aspect");
-        // Animation steps of each slide, in show order; 0 is a slide without builds.
+        // Animation steps of each slide, in show order; 0 is a slide without builds. Builds
+        // that the deck starts without a click (with the slide, or after the one before)
+        // are captured as steps of their own like the others.
         QTest::addColumn<QList<int>>("steps");
-        // The deck's builds follow one another from the slide's start, without a click: the
-        // office's show plays them on its own, so they are already on the slide's first
-        // screen copy and give no steps of their own. (Regrouping them into click steps of
-        // their own before the show made its first slide stall now and then: not done.)
-        QTest::addColumn<bool>("startsWithSlide");
         const QString xp = QStringLiteral("libslidecapxp.so");
         const QString k2 = QStringLiteral("libslidecap2k.so");
         const QByteArray xpEntry("CaptureXP");
         const QByteArray k2Entry("Capture");
         // One slide with a fade transition, one entrance build on a click, and a table.
         QTest::newRow("newer model, .pptx, XGA")
-            << xp << xpEntry << "poi/bug68703.pptx" << 0 << QList<int>{1} << false;
+            << xp << xpEntry << "poi/bug68703.pptx" << 0 << QList<int>{1};
         QTest::newRow("older model, .pptx, WXGA")
-            << k2 << k2Entry << "poi/bug68703.pptx" << 1 << QList<int>{1} << false;
-        // One slide, one blinds build, which the office plays without a click.
+            << k2 << k2Entry << "poi/bug68703.pptx" << 1 << QList<int>{1};
+        // One slide, one blinds build, which the deck starts without a click.
         QTest::newRow("newer model, .ppt with blinds, WXGA")
-            << xp << xpEntry << "poi/bug55030.ppt" << 1 << QList<int>{1} << true;
+            << xp << xpEntry << "poi/bug55030.ppt" << 1 << QList<int>{1};
         QTest::newRow("older model, .ppt with blinds, XGA")
-            << k2 << k2Entry << "poi/bug55030.ppt" << 0 << QList<int>{1} << true;
+            << k2 << k2Entry << "poi/bug55030.ppt" << 0 << QList<int>{1};
         // Two slides, each with a fly and a zoom build that follow the slide's start, no
         // transitions.
         QTest::newRow("newer model, two-slide .ppt, XGA")
-            << xp << xpEntry << "poi/52244.ppt" << 0 << QList<int>{2, 2} << true;
+            << xp << xpEntry << "poi/52244.ppt" << 0 << QList<int>{2, 2};
         QTest::newRow("older model, two-slide .ppt, XGA")
-            << k2 << k2Entry << "poi/52244.ppt" << 0 << QList<int>{2, 2} << true;
+            << k2 << k2Entry << "poi/52244.ppt" << 0 << QList<int>{2, 2};
     }
     void captureDeck()
     {
@@ -215,7 +172,6 @@ private slots:
         QFETCH(QString, deck);
         QFETCH(int, aspect);
         QFETCH(QList<int>, steps);
-        QFETCH(bool, startsWithSlide);
         QVX_CORPUS_OR_SKIP(source, QString(QStringLiteral("presentation/") + deck).toUtf8().constData());
         LoadedLibrary loaded;
         if (!load(loaded, library, entry)) {
@@ -261,17 +217,13 @@ private slots:
             expectedFiles << numbered("SLIDE", k, ".RVX") << sub + numbered("SLIDE", k, ".JPG");
             QCOMPARE(imageSize(QDir(folder).filePath(sub + numbered("SLIDE", k, ".JPG"))), picture);
             const QStringList animation = dataRows(QDir(folder).filePath(numbered("SLIDE", k, ".RVX")));
-            QVERIFY(!animation.isEmpty());
-            const int captured = animation.size() - 1;
-            if (startsWithSlide)
-                QEXPECT_FAIL("", "builds that start with the slide play before its first screen copy", Continue);
-            QCOMPARE(captured, builds);
+            QCOMPARE(animation.size(), 1 + builds);
             QVERIFY2(animation.at(0).startsWith(numbered("SLIDE", k, ".JPG,"))
                          && animation.at(0).endsWith(QStringLiteral(",0000,0000,%1,%2")
                                                          .arg(picture.width(), 4, 10, QLatin1Char('0'))
                                                          .arg(picture.height(), 4, 10, QLatin1Char('0'))),
                      qPrintable(animation.at(0)));
-            for (int step = 1; step <= captured; ++step) {
+            for (int step = 1; step <= builds; ++step) {
                 // Each step is the part of the screen it changed, placed by its row.
                 const QStringList fields = animation.at(step).split(u',');
                 QCOMPARE(fields.size(), 8);

@@ -4,14 +4,20 @@
 
 #include "transfersource.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <sched.h>
 #include <sys/mount.h>
 
 namespace deliveryfixtures {
@@ -109,7 +115,18 @@ inline QStringList tree(const QString &root)
     return files;
 }
 
-// A volume mounted for one test and unmounted at its end.
+// Moves the test into a mount namespace of its own (once), so that the scratch volumes
+// below are never seen by, nor propagated to, the rest of the machine. False when that is
+// not permitted: then nothing is mounted.
+inline bool privateMounts()
+{
+    static const bool ok = ::unshare(CLONE_NEWNS) == 0
+                           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ok;
+}
+
+// A volume mounted for one test and unmounted at its end. A read-only bind mount is made
+// in two steps, as the kernel wants it.
 class ScratchMount
 {
 public:
@@ -118,8 +135,15 @@ public:
         : m_where(where)
     {
         QDir().mkpath(where);
-        m_mounted = ::mount(source.constData(), QFile::encodeName(where).constData(), type.constData(),
-                            flags, options.isEmpty() ? nullptr : options.constData()) == 0;
+        if (!privateMounts())
+            return;
+        const QByteArray target = QFile::encodeName(where);
+        m_mounted = ::mount(source.constData(), target.constData(), type.constData(), flags,
+                            options.isEmpty() ? nullptr : options.constData())
+                    == 0;
+        if (m_mounted && (flags & MS_BIND) && (flags & MS_RDONLY)
+            && ::mount(nullptr, target.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            unmount();
     }
     ~ScratchMount() { unmount(); }
     void unmount()
@@ -134,6 +158,38 @@ private:
     QString m_where;
     bool m_mounted = false;
 };
+
+// A drive operation that hangs, as on a drive that stopped answering, until released.
+struct Stall
+{
+    QSemaphore entered, released, returned;
+    void hang()
+    {
+        entered.release();
+        released.acquire();
+        returned.release();
+    }
+    // Lets the hung call return and waits until it has.
+    bool release()
+    {
+        released.release();
+        return returned.tryAcquire(1, 60000);
+    }
+};
+
+// Clicks the Cancel button of `dialog` as soon as `stall` has hung, while `dialog` runs.
+inline void cancelWhenStalled(QDialog *dialog, Stall *stall)
+{
+    auto *poll = new QTimer(dialog);
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, stall, poll] {
+        if (!stall->entered.tryAcquire())
+            return;
+        poll->stop();
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    poll->start();
+}
 
 } // namespace deliveryfixtures
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QStandardPaths>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace deliveryfixtures;
@@ -31,7 +32,11 @@ private slots:
     void shortNamesOnFat();
     void scanListsScenarioFilesOnly();
     void editorOpensOnThePresetDrive();
+    void editorStaysOpenWhenTheListCannotBeWritten_data();
     void editorStaysOpenWhenTheListCannotBeWritten();
+    void stalledDriveLeavesCancelWorking();
+    void arrowButtonsBetweenTheLists_data();
+    void arrowButtonsBetweenTheLists();
     void keysQueuedDuringTheScanAreDropped();
     void waitWindowIgnoresEnterAndEsc();
     void removableDevice_data();
@@ -210,21 +215,85 @@ void TestAutorun::editorOpensOnThePresetDrive()
     QCOMPARE(box.read(QStringLiteral("two/AUTORUN.SFC")), QByteArray("[Autorun]\nSHOW/SHOW.SIT\nREPEAT\n"));
 }
 
+void TestAutorun::editorStaysOpenWhenTheListCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("pulled");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("write-protected drive") << false << QStringLiteral("書き込みが禁止されています。");
+    QTest::newRow("drive pulled, its folder left behind") << true << QStringLiteral("ドライブが取り外されました。");
+}
+
 void TestAutorun::editorStaysOpenWhenTheListCannotBeWritten()
 {
+    QFETCH(bool, pulled);
+    QFETCH(QString, reason);
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
-    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m", "tmpfs", MS_RDONLY);
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m", "tmpfs", pulled ? 0 : MS_RDONLY);
     DELIVERY_MOUNT_OR_SKIP(stick);
     CAutorunEditDlg dialog(nullptr, {{box.filePath(QStringLiteral("stick")), QStringLiteral("stick"), QString(), true}});
     dialog.initialize();
     dialog.repeatBox()->click();
     dialog.show();
+    if (pulled)
+        stick.unmount();
     dialog.accept();
     QCOMPARE(boxes.ids(), QList<int>{1034});
     QVERIFY(boxes.shown.first().text.contains(QStringLiteral("AUTORUN.SFC")));
+    QVERIFY2(boxes.shown.first().text.endsWith(QLatin1Char('\n') + reason), qPrintable(boxes.shown.first().text));
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.list().repeat()); // the edits are kept for another try
+    QVERIFY(tree(box.filePath(QStringLiteral("stick"))).isEmpty());
+}
+
+void TestAutorun::stalledDriveLeavesCancelWorking()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    box.mkdir(QStringLiteral("one"));
+    CAutorunEditDlg dialog(nullptr, {{box.filePath(QStringLiteral("one")), QStringLiteral("one"), QString(), true}});
+    dialog.initialize();
+    Stall stall;
+    dialog.saveList = [&stall](const AutorunList &) {
+        stall.hang();
+        return 0;
+    };
+    QTimer::singleShot(0, &dialog, &CAutorunEditDlg::accept); // OK, on a drive that hangs
+    cancelWhenStalled(&dialog, &stall);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(stall.release());
+    QTest::qWait(0);
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestAutorun::arrowButtonsBetweenTheLists_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("default size") << false;
+    QTest::newRow("smallest size") << true;
+}
+
+void TestAutorun::arrowButtonsBetweenTheLists()
+{
+    QFETCH(bool, smallest);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    box.write(QStringLiteral("one/A_RATHER_LONG_FOLDER_NAME/SCENARIO.SIT"), "x");
+    CAutorunEditDlg dialog(nullptr, {{box.filePath(QStringLiteral("one")), QStringLiteral("one"), QString(), true}});
+    dialog.initialize();
+    dialog.show();
+    if (smallest)
+        dialog.resize(dialog.minimumSize());
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto area = [&](QWidget *w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->text() != QLatin1String(">>") && button->text() != QLatin1String("<<"))
+            continue;
+        QVERIFY(!area(button).intersects(area(dialog.scenarioList())));
+        QVERIFY(!area(button).intersects(area(dialog.autorunList())));
+        QVERIFY(dialog.rect().contains(area(button)));
+    }
+    QVERIFY(area(dialog.scenarioList()).right() < area(dialog.autorunList()).left());
 }
 
 void TestAutorun::keysQueuedDuringTheScanAreDropped()

@@ -3,6 +3,7 @@
 
 #include "scenariodeletedlg.h"
 #include "scenariodeleter.h"
+#include "volumeidentity.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,6 +46,10 @@ private slots:
     void actsOnTheListedFolderOnly();
     void neverFollowsALinkedDataFolder();
     void undeletableScenarioKeepsTheDialogOpen();
+    void pulledDriveDeletesNothing();
+    void stalledDriveLeavesCancelWorking();
+    void deletedScenarioLeavesTheAutorunList_data();
+    void deletedScenarioLeavesTheAutorunList();
 };
 
 void TestScenarioDelete::deletesTheSelectedScenarios_data()
@@ -130,7 +135,8 @@ void TestScenarioDelete::neverFollowsALinkedDataFolder()
     box.write(QStringLiteral("work/SHOW/DCSD0000.JPG"), "the user's working copy");
     QVERIFY(QFile::link(box.filePath(QStringLiteral("work/SHOW")), box.filePath(QStringLiteral("stick/SHOW"))));
     const ScenarioDeleter::Outcome outcome =
-        ScenarioDeleter::remove(box.filePath(QStringLiteral("stick")), {QStringLiteral("SHOW.SIT")});
+        ScenarioDeleter::remove(box.filePath(QStringLiteral("stick")), {QStringLiteral("SHOW.SIT")},
+                                VolumeIdentity::of(box.filePath(QStringLiteral("stick"))));
     QVERIFY(outcome.ok);
     QCOMPARE(outcome.deleted, 1);
     QCOMPARE(box.read(QStringLiteral("work/SHOW/DCSD0000.JPG")), QByteArray("the user's working copy"));
@@ -157,8 +163,92 @@ void TestScenarioDelete::undeletableScenarioKeepsTheDialogOpen()
     dialog.accept();
     QCOMPARE(boxes.ids(), (QList<int>{1001, 63201}));
     QVERIFY(boxes.shown.last().text.contains(QStringLiteral("ALPHA.SIT")));
+    QVERIFY(boxes.shown.last().text.endsWith(QStringLiteral("\n書き込みが禁止されています。")));
     QVERIFY(dialog.isVisible());
     QVERIFY(QFile::exists(box.filePath(QStringLiteral("stick/BETA/DCSD0000.JPG"))));
+}
+
+void TestScenarioDelete::pulledDriveDeletesNothing()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m");
+    DELIVERY_MOUNT_OR_SKIP(stick);
+    makeDrive(box);
+    CScenarioDeleteDlg dialog(nullptr, {});
+    dialog.show();
+    dialog.folderEdit()->setText(box.filePath(QStringLiteral("stick")));
+    select(dialog.scenarioList(), {QStringLiteral("ALPHA.SIT")});
+    // The stick is pulled; the folder left behind happens to hold files of the same names.
+    stick.unmount();
+    makeDrive(box);
+    const QStringList before = tree(box.filePath(QStringLiteral("stick")));
+    dialog.accept();
+    QCOMPARE(boxes.ids(), (QList<int>{1001, 63201}));
+    QVERIFY2(boxes.shown.last().text.endsWith(QStringLiteral("\nドライブが取り外されました。")),
+             qPrintable(boxes.shown.last().text));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(tree(box.filePath(QStringLiteral("stick"))), before);
+}
+
+void TestScenarioDelete::stalledDriveLeavesCancelWorking()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    makeDrive(box);
+    CScenarioDeleteDlg dialog(nullptr, {});
+    Stall stall;
+    dialog.removeScenarios = [&stall](const QString &, const QStringList &, const VolumeIdentity &) {
+        stall.hang();
+        return ScenarioDeleter::Outcome{};
+    };
+    dialog.folderEdit()->setText(box.filePath(QStringLiteral("stick")));
+    select(dialog.scenarioList(), {QStringLiteral("ALPHA.SIT")});
+    QTimer::singleShot(0, &dialog, &CScenarioDeleteDlg::accept); // OK, on a drive that hangs
+    cancelWhenStalled(&dialog, &stall);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(boxes.ids(), QList<int>{1001});
+    QVERIFY(stall.release());
+    QTest::qWait(0);
+    QCOMPARE(boxes.ids(), QList<int>{1001});
+}
+
+void TestScenarioDelete::deletedScenarioLeavesTheAutorunList_data()
+{
+    QTest::addColumn<QString>("folder"); // below the drive's root
+    QTest::addColumn<QByteArray>("autorun");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("at the root, repeat kept")
+        << "" << QByteArray("[Autorun]\nALPHA.SIT\nBETA.SIT\nREPEAT\n") << QByteArray("[Autorun]\nBETA.SIT\nREPEAT\n");
+    QTest::newRow("in a folder, named in lower case")
+        << "SHOWS" << QByteArray("[Autorun]\nSHOWS/alpha.sit\nALPHA.SIT\n") << QByteArray("[Autorun]\nALPHA.SIT\n");
+    QTest::newRow("not listed: the file is left as it was")
+        << "" << QByteArray("[Autorun]\r\nBETA.SIT\r\n") << QByteArray("[Autorun]\r\nBETA.SIT\r\n");
+}
+
+void TestScenarioDelete::deletedScenarioLeavesTheAutorunList()
+{
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, autorun);
+    QFETCH(QByteArray, after);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m");
+    DELIVERY_MOUNT_OR_SKIP(stick);
+    const QString where = QDir(box.filePath(QStringLiteral("stick"))).filePath(folder);
+    writeFile(QDir(where).filePath(QStringLiteral("ALPHA.SIT")), "[Project]\n");
+    writeFile(QDir(where).filePath(QStringLiteral("ALPHA/DCSD0000.JPG")), "picture");
+    writeFile(box.filePath(QStringLiteral("stick/AUTORUN.SFC")), autorun);
+
+    CScenarioDeleteDlg dialog(nullptr, {});
+    dialog.folderEdit()->setText(where);
+    select(dialog.scenarioList(), {QStringLiteral("ALPHA.SIT")});
+    dialog.accept();
+    QCOMPARE(boxes.ids(), QList<int>{1001});
+    QVERIFY(!QFile::exists(QDir(where).filePath(QStringLiteral("ALPHA.SIT"))));
+    QCOMPARE(box.read(QStringLiteral("stick/AUTORUN.SFC")), after);
 }
 
 QVX_TEST_MAIN(TestScenarioDelete)

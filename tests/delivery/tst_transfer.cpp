@@ -1,6 +1,7 @@
 #include "deliveryfixtures.h"
 #include "testutils.h"
 
+#include "drivefield.h"
 #include "durablefiles.h"
 #include "scenariocompleteness.h"
 #include "transferdestdlg.h"
@@ -9,10 +10,15 @@
 #include "transferprogressdlg.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QSemaphore>
+#include <QSettings>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace deliveryfixtures;
 
@@ -98,7 +104,13 @@ private slots:
     void overlapIsRefused();
     void bindMountedSourceIsRefused();
     void diskFullRemovesPartialCopy();
+    void readOnlyDestination_data();
     void readOnlyDestination();
+    void pulledDriveStopsTheCopy_data();
+    void pulledDriveStopsTheCopy();
+    void stalledDriveCancelsAtOnce();
+    void copyKeepsEveryByte_data();
+    void copyKeepsEveryByte();
     void driveThatDoesNotAnswer_data();
     void driveThatDoesNotAnswer();
     void percentAfterEachCopy_data();
@@ -107,6 +119,8 @@ private slots:
     void cancelKeepsWhatWasCopied();
     void destinationDialog_data();
     void destinationDialog();
+    void driveFieldOpensOnADrive_data();
+    void driveFieldOpensOnADrive();
     void destinationDialogRefusesAnIncompleteScenario();
     void flow_data();
     void flow();
@@ -415,20 +429,155 @@ void TestTransfer::diskFullRemovesPartialCopy()
     QCOMPARE(readFile(s.data(QStringLiteral("DCSD0001.MPG"))).size(), 2 * 1024 * 1024);
 }
 
+void TestTransfer::readOnlyDestination_data()
+{
+    QTest::addColumn<bool>("bind");
+    QTest::newRow("write-protected volume") << false;
+    QTest::newRow("read-only bind mount of a folder") << true;
+}
+
 void TestTransfer::readOnlyDestination()
 {
+    QFETCH(bool, bind);
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     testutils::FakeClock clock;
     const Scenario s = Scenario::make(box.path());
-    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m", "tmpfs", MS_RDONLY);
+    const QString folder = box.mkdir(QStringLiteral("folder"));
+    ScratchMount stick = bind ? ScratchMount(box.filePath(QStringLiteral("stick")), QByteArray(), QByteArray(),
+                                             QFile::encodeName(folder), MS_BIND | MS_RDONLY)
+                              : ScratchMount(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m", "tmpfs",
+                                             MS_RDONLY);
     DELIVERY_MOUNT_OR_SKIP(stick);
 
     TransferEngine engine(s.dataFolder, box.filePath(QStringLiteral("stick")), s.references());
     QVERIFY(engine.prepare());
     QCOMPARE(runToEnd(engine), TransferEngine::Step::Failed);
     QCOMPARE(boxes.ids(), QList<int>{61449});
+    // The box says why, in the interface's words, not the system's.
+    QVERIFY2(boxes.shown.first().text.endsWith(QStringLiteral("\n書き込みが禁止されています。")),
+             qPrintable(boxes.shown.first().text));
     QCOMPARE(engine.copiedCount(), 0);
+    QVERIFY(tree(folder).isEmpty());
+}
+
+void TestTransfer::pulledDriveStopsTheCopy_data()
+{
+    QTest::addColumn<int>("copiedBefore"); // files copied before the stick is pulled
+    QTest::newRow("pulled before the first file") << 0;
+    QTest::newRow("pulled between two files") << 3;
+    QTest::newRow("pulled before the last file") << 8;
+}
+
+void TestTransfer::pulledDriveStopsTheCopy()
+{
+    QFETCH(int, copiedBefore);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString mountPoint = box.mkdir(QStringLiteral("media/stick"));
+    ScratchMount stick(mountPoint, "tmpfs", "size=4m");
+    DELIVERY_MOUNT_OR_SKIP(stick);
+
+    TransferEngine engine(s.dataFolder, mountPoint, s.references());
+    QVERIFY(engine.prepare());
+    QCOMPARE(engine.fileCount(), 9);
+    for (int i = 0; i < copiedBefore; ++i)
+        QCOMPARE(engine.copyNext(), TransferEngine::Step::More);
+    // As a desktop does when the stick is pulled: the mount goes, its folder stays.
+    stick.unmount();
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Failed);
+    QCOMPARE(engine.copiedCount(), copiedBefore);
+    QCOMPARE(boxes.ids(), QList<int>{61449});
+    QVERIFY2(boxes.shown.first().text.endsWith(QStringLiteral("\nドライブが取り外されました。")),
+             qPrintable(boxes.shown.first().text));
+    // Nothing landed on the disk below the mount point, and the source is untouched.
+    QVERIFY(tree(mountPoint).isEmpty());
+    QCOMPARE(readFile(s.data(QStringLiteral("DCSD0001.MPG"))), QByteArray("movie"));
+}
+
+void TestTransfer::stalledDriveCancelsAtOnce()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    // The drive stops answering at the second file and does not come back until released.
+    QSemaphore stalled, released, returned;
+    std::atomic<int> calls{0};
+    engine.copyFileOp = [&](const QString &source, const QString &target, DurableFiles::Buffer *buffer) {
+        if (++calls == 2) {
+            stalled.release();
+            released.acquire();
+            returned.release();
+            return DurableFiles::Result{};
+        }
+        return DurableFiles::copyFile(source, target, buffer);
+    };
+    CTransferProgressDlg dialog(engine);
+    QTimer poll;
+    poll.setInterval(0);
+    int ticksWhileStalled = 0;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (!dialog.isVisible())
+            return;
+        if (!stalled.tryAcquire()) {
+            if (!dialog.copying())
+                dialog.tick();
+            return;
+        }
+        // The window still takes its ticks and its Cancel while the copy hangs.
+        poll.stop();
+        for (; ticksWhileStalled < 3; ++ticksWhileStalled)
+            dialog.tick();
+        QCOMPARE(calls.load(), 2);
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    poll.start();
+    QCOMPARE(dialog.run(), CTransferProgressDlg::Result::Cancelled);
+    QCOMPARE(engine.copiedCount(), 1);
+    QVERIFY(boxes.shown.isEmpty());
+    // The abandoned copy returns later; its failure reaches no one and changes nothing.
+    released.release();
+    QVERIFY(returned.tryAcquire(1, 60000));
+    QTest::qWait(0);
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(tree(dest).size(), 1);
+}
+
+void TestTransfer::copyKeepsEveryByte_data()
+{
+    QTest::addColumn<bool>("otherVolume");
+    QTest::newRow("same volume") << false;
+    QTest::newRow("onto another file system") << true;
+}
+
+void TestTransfer::copyKeepsEveryByte()
+{
+    QFETCH(bool, otherVolume);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=16m");
+    if (otherVolume)
+        DELIVERY_MOUNT_OR_SKIP(stick);
+    const QString dest = otherVolume ? box.filePath(QStringLiteral("stick")) : box.mkdir(QStringLiteral("dest"));
+    // Larger than the copy buffer and not a multiple of it, then a small file after it:
+    // a reused buffer must leave nothing of the first file in the second.
+    QByteArray big(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 3);
+    const QString bigSource = box.write(QStringLiteral("big.mpg"), big);
+    const QString smallSource = box.write(QStringLiteral("small.jpg"), "small");
+    writeFile(QDir(dest).filePath(QStringLiteral("small.jpg")), QByteArray(4096, 'x')); // replaced, not kept
+    DurableFiles::Buffer buffer;
+    QVERIFY(DurableFiles::copyFile(bigSource, QDir(dest).filePath(QStringLiteral("big.mpg")), &buffer).ok);
+    QVERIFY(DurableFiles::copyFile(smallSource, QDir(dest).filePath(QStringLiteral("small.jpg")), &buffer).ok);
+    QVERIFY(readFile(QDir(dest).filePath(QStringLiteral("big.mpg"))) == big);
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("small.jpg"))), QByteArray("small"));
+    QVERIFY(DurableFiles::flush(dest, {QDir(dest).filePath(QStringLiteral("big.mpg"))}, {dest}).ok);
 }
 
 void TestTransfer::driveThatDoesNotAnswer_data()
@@ -517,11 +666,13 @@ void TestTransfer::cancelKeepsWhatWasCopied()
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-        if (!dialog.isVisible())
+        if (!dialog.isVisible() || dialog.copying())
             return;
+        if (engine.copiedCount() < 2) {
+            dialog.tick();
+            return;
+        }
         poll.stop();
-        dialog.tick();
-        dialog.tick();
         dialog.reject();
     });
     poll.start();
@@ -535,22 +686,26 @@ void TestTransfer::cancelKeepsWhatWasCopied()
 void TestTransfer::destinationDialog_data()
 {
     QTest::addColumn<QString>("browsed");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("okEnabled");
     QTest::addColumn<QString>("destination");
-    QTest::newRow("folder gets a trailing slash") << "/media/stick/SHOWS" << true << "/media/stick/SHOWS/";
-    QTest::newRow("drive root keeps its one slash") << "/media/stick/" << true << "/media/stick/";
-    QTest::newRow("browse cancelled: OK stays off") << "" << false << "";
+    QTest::newRow("folder gets a trailing slash") << "/media/stick/SHOWS" << "" << true << "/media/stick/SHOWS/";
+    QTest::newRow("drive root keeps its one slash") << "/media/stick/" << "" << true << "/media/stick/";
+    QTest::newRow("browse cancelled: OK stays off") << "" << "" << false << "";
+    QTest::newRow("typed or pasted path") << "" << "/media/stick/typed" << true << "/media/stick/typed/";
+    QTest::newRow("blanks typed: OK stays off") << "" << "  " << false << "";
 }
 
 void TestTransfer::destinationDialog()
 {
     QFETCH(QString, browsed);
+    QFETCH(QString, typed);
     QFETCH(bool, okEnabled);
     QFETCH(QString, destination);
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     const Scenario s = Scenario::make(box.path());
-    CTransferDestDlg dialog;
+    CTransferDestDlg dialog(nullptr, {});
     dialog.setDataFolder(s.dataFolder);
     dialog.chooseFolder = [&](QWidget *, const QString &, const QString &) { return browsed; };
     QTimer poll;
@@ -559,9 +714,13 @@ void TestTransfer::destinationDialog()
         if (!dialog.isVisible())
             return;
         poll.stop();
-        QVERIFY(dialog.destinationEdit()->isReadOnly());
         QVERIFY(!dialog.okButton()->isEnabled());
-        dialog.browse();
+        if (typed.isEmpty()) {
+            dialog.browse();
+        } else {
+            dialog.destinationEdit()->setFocus();
+            QTest::keyClicks(dialog.destinationEdit(), typed);
+        }
         QCOMPARE(dialog.okButton()->isEnabled(), okEnabled);
         if (okEnabled)
             dialog.okButton()->click();
@@ -573,6 +732,43 @@ void TestTransfer::destinationDialog()
     QCOMPARE(result, okEnabled ? CTransferDestDlg::Result::Chosen : CTransferDestDlg::Result::Cancelled);
     QCOMPARE(dialog.destination(), destination);
     QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestTransfer::driveFieldOpensOnADrive_data()
+{
+    QTest::addColumn<QString>("remembered"); // relative to the sandbox; "" for none
+    QTest::addColumn<QString>("shown");      // relative to the sandbox
+    QTest::newRow("first use: the first removable volume") << "" << "stick";
+    QTest::newRow("the drive used last, still mounted") << "other/SHOWS" << "other/SHOWS";
+    QTest::newRow("the drive used last is gone") << "gone/SHOWS" << "stick";
+}
+
+void TestTransfer::driveFieldOpensOnADrive()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, shown);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    box.mkdir(QStringLiteral("stick"));
+    box.mkdir(QStringLiteral("other/SHOWS"));
+    const QList<DriveVolume> drives = {{box.filePath(QStringLiteral("stick")), QStringLiteral("STICK"), QString(), true},
+                                       {box.filePath(QStringLiteral("other")), QStringLiteral("OTHER"), QString(), true},
+                                       {QStringLiteral("/"), QStringLiteral("/"), QString(), false}};
+    QSettings().remove(QStringLiteral("Delivery"));
+    if (!remembered.isEmpty())
+        DriveField::remember(box.filePath(remembered));
+    CTransferDestDlg dialog(nullptr, drives);
+    QCOMPARE(dialog.destinationEdit()->text(), box.filePath(shown));
+    QVERIFY(dialog.okButton()->isEnabled());
+    QCOMPARE(dialog.driveField()->count(), drives.size());
+    // Browse starts where the field points.
+    QString start;
+    dialog.chooseFolder = [&](QWidget *, const QString &, const QString &from) {
+        start = from;
+        return QString();
+    };
+    dialog.browse();
+    QCOMPARE(start, box.filePath(shown));
 }
 
 void TestTransfer::destinationDialogRefusesAnIncompleteScenario()

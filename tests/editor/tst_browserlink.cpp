@@ -96,6 +96,7 @@ private slots:
     void rowsMovedWhileThumbnailsAreMade();
     void rowsMovedToAnotherScenario();
     void rowsMovedToAFullScenarioStay();
+    void dropTargetLetsGoBeforeTheViewGoes();
 
 private:
     CMainFrame *frame() const { return m_app->mainFrame(); }
@@ -283,6 +284,25 @@ void TestBrowserLink::rowsMovedToAFullScenarioStay()
     QCOMPARE(m_boxes->ids(), QList<int>({1019}));
     QCOMPARE(a->Model()->rowCount(), 2);
     QCOMPARE(b->Model()->rowCount(), CCellListModel::kMaxRows);
+}
+
+// At exit the view's base classes tear its viewport down; the viewport's filter must be gone
+// by then, or its last events reach a view that is half destroyed.
+void TestBrowserLink::dropTargetLetsGoBeforeTheViewGoes()
+{
+    CQVX2View *view = makeScenario(QStringLiteral("ONE"), 1);
+    QVERIFY(view);
+    QPointer<CCellViewDnd> dnd = CCellViewDnd::Attach(view);
+    QVERIFY(dnd);
+    bool viewportGone = false;
+    bool filterGoneFirst = false;
+    connect(view->viewport(), &QObject::destroyed, this, [&] {
+        viewportGone = true;
+        filterGoneFirst = dnd.isNull();
+    });
+    cleanup(); // closes the scenario and ends the program
+    QVERIFY(viewportGone);
+    QVERIFY(filterGoneFirst);
 }
 
 QVX_TEST_MAIN(TestBrowserLink)

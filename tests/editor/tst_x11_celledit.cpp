@@ -128,7 +128,7 @@ void TestX11CellEdit::contextMenuAndDialog()
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(view, &key);
     QCOMPARE(items, QStringList({"切り取り", "コピー", "貼り付け", "クリア", "", "表示", "セルのプロパティ"}));
-    QTRY_VERIFY(dialogSeen);
+    QVERIFY(dialogSeen);
     QCOMPARE(doc->m_nEditKind, 6);
     QCOMPARE(doc->m_strUndoTime, QStringLiteral("0030"));
     QCOMPARE(view->Model()->Text(1, CCellListModel::ColTime), QStringLiteral("0015"));

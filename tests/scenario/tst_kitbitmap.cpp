@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTest>
@@ -59,6 +60,69 @@ qsizetype frameHeader(const QByteArray &jpeg)
     return -1;
 }
 
+// `jpeg` with its frame header claiming another size; the data stays that of the small
+// picture, as in a forged file.
+QByteArray declaring(QByteArray jpeg, int width, int height)
+{
+    const qsizetype at = frameHeader(jpeg);
+    if (at < 0)
+        qFatal("no frame header in the fixture");
+    jpeg[at + 1] = char(height >> 8);
+    jpeg[at + 2] = char(height & 0xFF);
+    jpeg[at + 3] = char(width >> 8);
+    jpeg[at + 4] = char(width & 0xFF);
+    return jpeg;
+}
+
+QByteArray progressiveJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        qFatal("cannot encode the fixture");
+    return bytes;
+}
+
+// The peak resident size of this process, which the kernel can be asked to restart from the
+// current size. -1 where /proc does not offer it.
+qint64 statusKb(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool restartPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 && clear.flush();
+}
+
+QByteArray bmpHeader(qint32 width, qint32 height, quint16 bitCount, quint32 compression,
+                     int paletteColours)
+{
+    QByteArray bmp("BM", 2);
+    const auto le = [&bmp](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp += char((v >> (8 * i)) & 0xFF);
+    };
+    const quint32 offset = 14 + 40 + 4 * paletteColours;
+    le(0, 4); le(0, 4); le(offset, 4);                         // file size, reserved, offset
+    le(40, 4); le(quint32(width), 4); le(quint32(height), 4);  // info header
+    le(1, 2); le(bitCount, 2); le(compression, 4);
+    le(0, 4); le(2835, 4); le(2835, 4); le(paletteColours, 4); le(0, 4);
+    bmp += QByteArray(4 * paletteColours, '\x40');
+    return bmp;
+}
+
 int jpegComponents(const QByteArray &jpeg)
 {
     const qsizetype at = frameHeader(jpeg);
@@ -108,6 +172,10 @@ private slots:
     void decodesScaledIntoTheBox_data();
     void decodesScaledIntoTheBox();
     void refusesHugePictures();
+    void refusesWhatTheDecoderCannotHold_data();
+    void refusesWhatTheDecoderCannotHold();
+    void headerSizesDoNotOverflow_data();
+    void headerSizesDoNotOverflow();
     void savesThreeComponentJpeg_data();
     void savesThreeComponentJpeg();
     void saveFailuresKeepTheOldFile();
@@ -333,6 +401,83 @@ void TestKitBitmap::refusesHugePictures()
              int(KitSuccess));
     QCOMPARE(bitmap.Resize(40000, 40000), int(KitErrNoMemory));
     QCOMPARE(QSize(bitmap.Width(), bitmap.Height()), QSize(64, 64));
+}
+
+// A progressive JPEG is decoded into buffers as large as its declared size, whatever size
+// is asked for: a few hundred bytes claiming 20000x20000 must not cost gigabytes.
+void TestKitBitmap::refusesWhatTheDecoderCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("infoResult"); // what the size question says
+
+    const QImage picture = photoLike(32, 24);
+    const QByteArray progressive = progressiveJpeg(picture);
+    const QByteArray baseline = encode(picture, "jpeg");
+    const QSize cell(1024, 768);
+    QTest::newRow("progressive 20000x20000 into a cell")
+        << declaring(progressive, 20000, 20000) << cell << int(KitErrNoMemory) << int(KitErrNoMemory);
+    QTest::newRow("progressive 30000x30000 into a cell")
+        << declaring(progressive, 30000, 30000) << cell << int(KitErrNoMemory) << int(KitErrNoMemory);
+    QTest::newRow("progressive 65500x16384 into a cell")
+        << declaring(progressive, 65500, 16384) << cell << int(KitErrNoMemory) << int(KitErrNoMemory);
+    // The buffers alone would fit; with the decoded picture beside them they do not.
+    QTest::newRow("progressive 8192x8192 at full size")
+        << declaring(progressive, 8192, 8192) << QSize() << int(KitErrNoMemory) << int(KitSuccess);
+    QTest::newRow("progressive 4000x3000 into a cell")
+        << declaring(progressive, 4000, 3000) << cell << int(KitSuccess) << int(KitSuccess);
+    QTest::newRow("baseline 8192x8192 into a cell")
+        << declaring(baseline, 8192, 8192) << cell << int(KitSuccess) << int(KitSuccess);
+}
+
+void TestKitBitmap::refusesWhatTheDecoderCannotHold()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, box);
+    QFETCH(int, result);
+    QFETCH(int, infoResult);
+    testutils::Sandbox sandbox;
+    const QString path = sandbox.write("CLAIMS.JPG", jpeg);
+
+    const bool measured = restartPeakMemory();
+    const qint64 before = statusKb("VmRSS");
+    CKitBitmap bitmap;
+    QCOMPARE(bitmap.Load(path, 24, KitOrderRgb, nullptr, box), result);
+    if (measured && before > 0) {
+        const qint64 grownKb = statusKb("VmHWM") - before;
+        QVERIFY2(grownKb < (kKitAllocationLimitMb + 64) * 1024,
+                 qPrintable(QStringLiteral("one load took %1 MB").arg(grownKb / 1024)));
+    }
+    if (result == KitErrNoMemory)
+        QVERIFY(!bitmap.IsAllocated());
+    else
+        QVERIFY(bitmap.Width() <= box.width() && bitmap.Height() <= box.height());
+    CKitFileInfo info;
+    QCOMPARE(KitFileInfo(path, &info), infoResult);
+}
+
+// Sizes from a header are multiplied without wrapping round: a BMP claiming 2^31-1 pixels
+// each way is too big, not damaged, and is never reported as a picture of that size.
+void TestKitBitmap::headerSizesDoNotOverflow_data()
+{
+    QTest::addColumn<QByteArray>("bmp");
+    QTest::newRow("RLE8, 0x7FFFFFFF x 0x7FFFFFFF")
+        << bmpHeader(0x7FFFFFFF, 0x7FFFFFFF, 8, 1, 256) + QByteArray("\0\1", 2);
+    QTest::newRow("32 bit, 0x7FFFFFFF x -0x80000000 (top-down)")
+        << bmpHeader(0x7FFFFFFF, qint32(0x80000000u), 32, 0, 0) + QByteArray(16, '\0');
+}
+
+void TestKitBitmap::headerSizesDoNotOverflow()
+{
+    QFETCH(QByteArray, bmp);
+    testutils::Sandbox sandbox;
+    const QString path = sandbox.write("WIDE.BMP", bmp);
+    CKitFileInfo info;
+    QCOMPARE(KitFileInfo(path, &info), int(KitErrNoMemory));
+    CKitBitmap bitmap;
+    QCOMPARE(bitmap.Load(path, 24, KitOrderRgb), int(KitErrNoMemory));
+    QCOMPARE(bitmap.Load(path, 24, KitOrderRgb, nullptr, QSize(1024, 768)), int(KitErrNoMemory));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -256,6 +256,8 @@ void TestScenarioDocument::openReportsEachFailure_data()
         << QByteArray("[Project]\n..\nVERSION=02.00\n") << 1061;
     QTest::newRow("name with a path") << "X.SIT"
         << QByteArray("[Project]\nNAME=/tmp/X\nVERSION=02.00\n") << 1061;
+    QTest::newRow("name that reaches into the program's resources") << "X.SIT"
+        << QByteArray("[Project]\n:images\nVERSION=02.00\n[DATA]\nsplash.png,,1,0,5,\n[/DATA]\n") << 1061;
     QTest::newRow("missing file") << "" << QByteArray() << 1034;
 }
 
@@ -486,6 +488,7 @@ void TestScenarioDocument::backgroundMusicCheck_data()
     QTest::newRow("gone") << "DCSD0002.WAV" << 0 << "";
     QTest::newRow("off") << "OFF" << 0 << "OFF";
     QTest::newRow("outside the data folder") << "../../victim.wav" << 0 << "";
+    QTest::newRow("a name of the program's resources") << ":images" << 0 << "";
 }
 
 void TestScenarioDocument::backgroundMusicCheck()

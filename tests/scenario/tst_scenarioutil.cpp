@@ -108,6 +108,8 @@ void TestScenarioUtil::plainNames_data()
     QTest::newRow("backslash") << "..\\X.JPG" << false;
     QTest::newRow("newline") << "X\n.JPG" << false;
     QTest::newRow("delete character") << QString("X") + QChar(0x7F) << false;
+    QTest::newRow("resource prefix") << ":images" << false;
+    QTest::newRow("colon inside") << "A:B.JPG" << true;
 }
 
 void TestScenarioUtil::plainNames()
@@ -134,6 +136,10 @@ void TestScenarioUtil::findInFolderToleratesLetterCase()
     // Not there yet: the exact name to create.
     QCOMPARE(CScenarioUtil::FindInFolder(folder, "DCSD0003.JPG"), box.filePath("D/DCSD0003.JPG"));
     QCOMPARE(CScenarioUtil::FindInFolder(folder, "../D/DCSD0002.JPG"), QString());
+    // Names and folders from outside never lead into the program's built-in resources.
+    QVERIFY(QFileInfo::exists(":images/splash.png"));
+    QCOMPARE(CScenarioUtil::FindInFolder(folder, ":images"), QString());
+    QCOMPARE(CScenarioUtil::FindInFolder(":images", "splash.png"), QString());
 }
 
 void TestScenarioUtil::textLinesAcceptBothLineEndsAndCp932()

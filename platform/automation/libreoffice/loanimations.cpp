@@ -1,5 +1,9 @@
 #include "loanimations.h"
 
+#include <com/sun/star/animations/AnimationFill.hpp>
+#include <com/sun/star/animations/Event.hpp>
+#include <com/sun/star/animations/EventTrigger.hpp>
+#include <com/sun/star/animations/ParallelTimeContainer.hpp>
 #include <com/sun/star/animations/XAnimate.hpp>
 #include <com/sun/star/animations/XAnimationNodeSupplier.hpp>
 #include <com/sun/star/animations/XIterateContainer.hpp>
@@ -8,6 +12,10 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/presentation/EffectNodeType.hpp>
 #include <com/sun/star/presentation/ParagraphTarget.hpp>
+#include <com/sun/star/presentation/ShapeAnimationSubType.hpp>
+
+#include <algorithm>
+#include <set>
 
 using namespace css;
 
@@ -75,6 +83,22 @@ void findTarget(const uno::Reference<animations::XAnimationNode> &node, EffectNo
     }
 }
 
+bool beginsOnNext(const uno::Reference<animations::XAnimationNode> &group)
+{
+    animations::Event event;
+    return (group->getBegin() >>= event) && event.Trigger == animations::EventTrigger::ON_NEXT;
+}
+
+uno::Reference<animations::XAnimationNode> newGroup(const uno::Reference<uno::XComponentContext> &context,
+                                                   const uno::Any &begin)
+{
+    uno::Reference<animations::XAnimationNode> group(animations::ParallelTimeContainer::create(context),
+                                                     uno::UNO_QUERY_THROW);
+    group->setBegin(begin);
+    group->setFill(animations::AnimationFill::HOLD);
+    return group;
+}
+
 } // namespace
 
 int nodeTypeOf(const uno::Reference<animations::XAnimationNode> &node)
@@ -99,7 +123,7 @@ uno::Reference<animations::XAnimationNode> mainSequenceOf(const uno::Reference<d
     return {};
 }
 
-std::vector<EffectNode> effectsOf(const uno::Reference<drawing::XDrawPage> &page)
+std::vector<EffectNode> effectsOf(const uno::Reference<drawing::XDrawPage> &page, const EffectNodeSet &removed)
 {
     std::vector<EffectNode> result;
     const uno::Reference<animations::XAnimationNode> sequence = mainSequenceOf(page);
@@ -107,16 +131,19 @@ std::vector<EffectNode> effectsOf(const uno::Reference<drawing::XDrawPage> &page
         return result;
     int group = 0;
     for (const auto &clickGroup : childrenOf(sequence)) {
-        ++group;
+        bool hadEffects = false;
+        std::vector<EffectNode> found;
         for (const auto &afterGroup : childrenOf(clickGroup)) {
             for (const auto &node : childrenOf(afterGroup)) {
                 const int type = nodeTypeOf(node);
                 if (type < presentation::EffectNodeType::ON_CLICK
                     || type > presentation::EffectNodeType::AFTER_PREVIOUS)
                     continue;
+                hadEffects = true;
+                if (removed.count(node))
+                    continue;
                 EffectNode effect;
                 effect.node = node;
-                effect.clickGroup = group;
                 OUString text;
                 if (userData(node, "preset-id") >>= text)
                     effect.presetId = QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
@@ -127,22 +154,49 @@ std::vector<EffectNode> effectsOf(const uno::Reference<drawing::XDrawPage> &page
                 userData(node, "preset-class") >>= presetClass;
                 effect.presetClass = presetClass;
                 findTarget(node, effect);
-                result.push_back(effect);
+                found.push_back(effect);
             }
+        }
+        if (hadEffects && found.empty())
+            continue;
+        ++group;
+        for (EffectNode &effect : found) {
+            effect.clickGroup = group;
+            result.push_back(std::move(effect));
         }
     }
     return result;
 }
 
 std::vector<EffectNode> effectsOfShape(const uno::Reference<drawing::XDrawPage> &page,
-                                       const uno::Reference<uno::XInterface> &shape)
+                                       const uno::Reference<uno::XInterface> &shape, const EffectNodeSet &removed)
 {
     std::vector<EffectNode> result;
     const uno::Reference<uno::XInterface> wanted(shape, uno::UNO_QUERY);
-    for (EffectNode &effect : effectsOf(page))
+    for (EffectNode &effect : effectsOf(page, removed))
         if (effect.shape.is() && effect.shape == wanted)
             result.push_back(effect);
     return result;
+}
+
+std::vector<EffectNode> settledEffectsOf(const uno::Reference<drawing::XDrawPage> &page, const EffectNodeSet &removed)
+{
+    const auto same = [](const std::vector<EffectNode> &a, const std::vector<EffectNode> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const EffectNode &x, const EffectNode &y) {
+            return x.node == y.node && x.clickGroup == y.clickGroup && x.shape == y.shape
+                   && x.presetId == y.presetId && x.presetSubType == y.presetSubType;
+        });
+    };
+    std::vector<EffectNode> last = effectsOf(page, removed);
+    // A rewrite takes a few milliseconds of the office's loop; reads that keep disagreeing
+    // for long mean an office that edits on and on, and the latest read is as good as any.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::vector<EffectNode> again = effectsOf(page, removed);
+        if (same(again, last))
+            return again;
+        last = std::move(again);
+    }
+    return last;
 }
 
 uno::Reference<animations::XAnimationNode> nextSiblingOf(const uno::Reference<animations::XAnimationNode> &node)
@@ -175,6 +229,23 @@ void setNodeType(const uno::Reference<animations::XAnimationNode> &node, int typ
     node->setUserData(data);
 }
 
+void targetWholeShape(const uno::Reference<animations::XAnimationNode> &node)
+{
+    presentation::ParagraphTarget paragraph;
+    uno::Reference<animations::XIterateContainer> iterate(node, uno::UNO_QUERY);
+    if (iterate.is() && (iterate->getTarget() >>= paragraph)) {
+        iterate->setTarget(uno::Any(paragraph.Shape));
+        iterate->setSubItem(presentation::ShapeAnimationSubType::AS_WHOLE);
+    }
+    uno::Reference<animations::XAnimate> animate(node, uno::UNO_QUERY);
+    if (animate.is() && (animate->getTarget() >>= paragraph)) {
+        animate->setTarget(uno::Any(paragraph.Shape));
+        animate->setSubItem(presentation::ShapeAnimationSubType::AS_WHOLE);
+    }
+    for (const auto &child : childrenOf(node))
+        targetWholeShape(child);
+}
+
 void removeEffectNode(const uno::Reference<animations::XAnimationNode> &node)
 {
     uno::Reference<animations::XAnimationNode> child = node;
@@ -189,6 +260,100 @@ void removeEffectNode(const uno::Reference<animations::XAnimationNode> &node)
             return;
         child = parent;
     }
+}
+
+bool giveEachShapeItsStep(const uno::Reference<drawing::XDrawPage> &page,
+                          const uno::Reference<uno::XComponentContext> &context)
+{
+    const uno::Reference<animations::XAnimationNode> sequence = mainSequenceOf(page);
+    uno::Reference<animations::XTimeContainer> sequenceContainer(sequence, uno::UNO_QUERY);
+    if (!sequenceContainer.is())
+        return false;
+    // Runs of nodes that play as one step: a new run starts with each click group and with
+    // each change of the animated shape (nodes without a shape stay with the run before).
+    // Each node keeps the after-previous group it came from, so that what followed within
+    // one shape's step still follows.
+    struct Placed
+    {
+        uno::Reference<animations::XAnimationNode> node;
+        uno::Reference<animations::XAnimationNode> afterGroup;
+    };
+    std::vector<std::vector<Placed>> runs;
+    bool regroup = false;
+    // Shapes that have their step: a later effect of one of them (an emphasis, an exit the
+    // capture left in place) would be a step without a shape of its own, so it is dropped.
+    std::set<uno::Reference<uno::XInterface>> stepped;
+    const auto groups = childrenOf(sequence);
+    for (const auto &group : groups) {
+        if (!beginsOnNext(group))
+            regroup = true;
+        bool groupStarted = false;
+        uno::Reference<uno::XInterface> runShape;
+        for (const auto &afterGroup : childrenOf(group)) {
+            for (const auto &node : childrenOf(afterGroup)) {
+                EffectNode effect;
+                findTarget(node, effect);
+                const uno::Reference<uno::XInterface> shape(effect.shape, uno::UNO_QUERY);
+                if (shape.is() && shape != runShape && stepped.count(shape)) {
+                    regroup = true;
+                    continue;
+                }
+                if (shape.is())
+                    stepped.insert(shape);
+                if (!groupStarted || (shape.is() && runShape.is() && shape != runShape)) {
+                    if (groupStarted)
+                        regroup = true;
+                    runs.emplace_back();
+                    groupStarted = true;
+                    runShape.clear();
+                }
+                if (shape.is())
+                    runShape = shape;
+                runs.back().push_back({node, afterGroup});
+            }
+        }
+    }
+    if (!regroup || runs.empty())
+        return false;
+
+    animations::Event onNext;
+    onNext.Trigger = animations::EventTrigger::ON_NEXT;
+    onNext.Repeat = 0;
+    for (const auto &group : groups)
+        sequenceContainer->removeChild(group);
+    for (const auto &run : runs) {
+        const uno::Reference<animations::XAnimationNode> clickGroup = newGroup(context, uno::Any(onNext));
+        uno::Reference<animations::XTimeContainer> click(clickGroup, uno::UNO_QUERY_THROW);
+        uno::Reference<animations::XTimeContainer> after;
+        uno::Reference<animations::XAnimationNode> source;
+        double firstBegin = 0;
+        for (const Placed &placed : run) {
+            const bool firstOfRun = !after.is();
+            const bool newAfter = firstOfRun || placed.afterGroup != source;
+            if (newAfter) {
+                double begin = 0;
+                placed.afterGroup->getBegin() >>= begin;
+                if (firstOfRun)
+                    firstBegin = begin;
+                const uno::Reference<animations::XAnimationNode> afterGroup =
+                    newGroup(context, uno::Any(std::max(0.0, begin - firstBegin)));
+                click->appendChild(afterGroup);
+                after.set(afterGroup, uno::UNO_QUERY_THROW);
+                source = placed.afterGroup;
+            }
+            uno::Reference<animations::XTimeContainer> oldParent(placed.node->getParent(), uno::UNO_QUERY);
+            if (oldParent.is())
+                oldParent->removeChild(placed.node);
+            const int type = nodeTypeOf(placed.node);
+            if (type >= presentation::EffectNodeType::ON_CLICK && type <= presentation::EffectNodeType::AFTER_PREVIOUS)
+                setNodeType(placed.node, firstOfRun ? presentation::EffectNodeType::ON_CLICK
+                                         : newAfter ? presentation::EffectNodeType::AFTER_PREVIOUS
+                                                    : presentation::EffectNodeType::WITH_PREVIOUS);
+            after->appendChild(placed.node);
+        }
+        sequenceContainer->appendChild(clickGroup);
+    }
+    return true;
 }
 
 } // namespace automation::lo

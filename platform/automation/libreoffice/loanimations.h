@@ -5,9 +5,11 @@
 
 #include <com/sun/star/animations/XAnimationNode.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <QString>
 
+#include <set>
 #include <vector>
 
 namespace automation::lo {
@@ -29,12 +31,26 @@ struct EffectNode
 css::uno::Reference<css::animations::XAnimationNode> mainSequenceOf(
     const css::uno::Reference<css::drawing::XDrawPage> &page);
 
-// Every effect of the page's main sequence, in playing order.
-std::vector<EffectNode> effectsOf(const css::uno::Reference<css::drawing::XDrawPage> &page);
+using EffectNodeSet = std::set<css::uno::Reference<css::animations::XAnimationNode>>;
+
+// Every effect of the page's main sequence, in playing order, leaving out the nodes in
+// `removed`; a click group whose effects are all left out counts as gone.
+std::vector<EffectNode> effectsOf(const css::uno::Reference<css::drawing::XDrawPage> &page,
+                                  const EffectNodeSet &removed = {});
 
 // Effects of one shape, in playing order.
 std::vector<EffectNode> effectsOfShape(const css::uno::Reference<css::drawing::XDrawPage> &page,
-                                       const css::uno::Reference<css::uno::XInterface> &shape);
+                                       const css::uno::Reference<css::uno::XInterface> &shape,
+                                       const EffectNodeSet &removed = {});
+
+// Reads the page's effects until two reads in a row agree: the office rewrites a slide's
+// whole tree on its own loop after an edit through its shape properties, and a read that
+// meets such a rewrite half-way sees groups missing.
+std::vector<EffectNode> settledEffectsOf(const css::uno::Reference<css::drawing::XDrawPage> &page,
+                                         const EffectNodeSet &removed = {});
+
+// Makes an effect that animates one paragraph animate the whole shape instead.
+void targetWholeShape(const css::uno::Reference<css::animations::XAnimationNode> &node);
 
 // Removes an effect node, and the groups it leaves empty.
 void removeEffectNode(const css::uno::Reference<css::animations::XAnimationNode> &node);
@@ -49,5 +65,13 @@ void setNodeType(const css::uno::Reference<css::animations::XAnimationNode> &nod
 // The node-type user data of a node (1 on click, 2 with previous, 3 after previous,
 // 4 main sequence, ...); 0 when there is none.
 int nodeTypeOf(const css::uno::Reference<css::animations::XAnimationNode> &node);
+
+// Regroups the page's main sequence so that each animated shape starts on a step of its own:
+// builds that start with the slide, follow the one before by themselves or run together
+// with another shape's get a click group each (in playing order, keeping their own delays).
+// A shape plays its first build only: its later ones are dropped.
+// Returns false when every shape already had its own step and nothing was changed.
+bool giveEachShapeItsStep(const css::uno::Reference<css::drawing::XDrawPage> &page,
+                          const css::uno::Reference<css::uno::XComponentContext> &context);
 
 } // namespace automation::lo

@@ -89,6 +89,7 @@ void Session::shutdown()
         doc->slideIds.clear();
         doc->afterEffects.clear();
         doc->effectCache.clear();
+        doc->removedEffects.clear();
         doc->model.clear();
     }
     if (m_office)

@@ -55,7 +55,12 @@ struct Document
     std::map<css::uno::Reference<css::uno::XInterface>, int> afterEffects;
     // Effects of each slide as last read, until this backend changes an animation.
     std::map<css::uno::Reference<css::drawing::XDrawPage>, std::vector<EffectNode>> effectCache;
-    qint64 lastAnimationEditMs = std::numeric_limits<qint64>::min() / 2;
+    // Effects deleted through the object model. They stay in the office's tree until the
+    // show starts: the office keeps a model of its own beside the tree that follows a change
+    // of the tree only later, on its loop, and an effect written through a shape's
+    // properties in the meantime would rebuild the tree from that older model, bringing
+    // deleted effects back or dropping the new one.
+    EffectNodeSet removedEffects;
 };
 
 class Session : public std::enable_shared_from_this<Session>

@@ -13,6 +13,8 @@
 #include <com/sun/star/presentation/ClickAction.hpp>
 #include <com/sun/star/presentation/EffectPresetClass.hpp>
 
+#include <algorithm>
+
 using namespace css;
 
 namespace automation::lo {
@@ -30,46 +32,49 @@ bool hasProperty(const uno::Reference<beans::XPropertySet> &props, const char *n
 
 // Reading a slide's animations takes many calls into the office, and the capture reads
 // every shape's settings in turn: a slide's effects are kept until this backend changes an
-// animation of the document. Shortly after a change nothing is kept, since the office may
-// still be bringing its tree up to date.
-constexpr int kSettleAfterEditMs = 500;
-
+// animation of the document.
 std::vector<EffectNode> readEffects(Document &doc, const PageRef &page)
 {
-    const bool settled = Clock::instance()->nowMs() - doc.lastAnimationEditMs > kSettleAfterEditMs;
-    if (settled) {
-        const auto cached = doc.effectCache.find(page);
-        if (cached != doc.effectCache.end())
-            return cached->second;
-    }
-    std::vector<EffectNode> effects = effectsOf(page);
-    if (settled)
-        doc.effectCache[page] = effects;
+    const auto cached = doc.effectCache.find(page);
+    if (cached != doc.effectCache.end())
+        return cached->second;
+    std::vector<EffectNode> effects = settledEffectsOf(page, doc.removedEffects);
+    doc.effectCache[page] = effects;
     return effects;
 }
 
-std::vector<EffectNode> readShapeEffects(Document &doc, const PageRef &page, const ShapeRef &shape)
+std::vector<EffectNode> shapeEffectsOf(const std::vector<EffectNode> &effects, const ShapeRef &shape)
 {
     std::vector<EffectNode> result;
     const ShapeRef wanted(shape, uno::UNO_QUERY);
-    for (const EffectNode &effect : readEffects(doc, page))
+    for (const EffectNode &effect : effects)
         if (effect.shape.is() && effect.shape == wanted)
             result.push_back(effect);
     return result;
 }
 
+std::vector<EffectNode> readShapeEffects(Document &doc, const PageRef &page, const ShapeRef &shape)
+{
+    return shapeEffectsOf(readEffects(doc, page), shape);
+}
+
 void animationsEdited(Document &doc)
 {
     doc.effectCache.clear();
-    doc.lastAnimationEditMs = Clock::instance()->nowMs();
 }
 
-// The office keeps its own model of a slide's animations beside the node tree and brings the
-// two together on a timer of its main loop, so a written effect shows in the tree a little
-// later: the writer waits for it.
+void removeEffect(Document &doc, const uno::Reference<animations::XAnimationNode> &node)
+{
+    animationsEdited(doc);
+    doc.removedEffects.insert(node);
+}
+
 // Writes the shape's entry effect through the office's conversion of its legacy effects:
 // that builds the preset's animation nodes, replacing the shape's effect in place (so the
-// shape keeps its step), or adding one in a click group of its own at the end.
+// shape keeps its step), or, where the office finds no effect of the whole shape to replace
+// (a text effect, no effect yet), adding one in a click group of its own at the end. The
+// office brings its tree up to date on a timer of its main loop, so the writer waits for the
+// new node; the shape's effects before it go, so that the written one is the shape's first.
 void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape, int number)
 {
     animationsEdited(doc);
@@ -77,20 +82,47 @@ void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape,
     if (!row || !row->presetId)
         throw AutomationError(AutomationError::Failed, QStringLiteral("%1 is not a shape effect").arg(number));
     const EffectRow *target = EffectTable::byNumber(EffectTable::writtenAs(number));
-    const auto written = [&] {
-        const auto effects = effectsOfShape(page, shape);
-        return !effects.empty() && effects.front().presetId == QLatin1String(target->presetId)
-               && effects.front().presetSubType == QLatin1String(target->presetSubType);
+    const auto isTarget = [&](const EffectNode &effect) {
+        return effect.presetId == QLatin1String(target->presetId)
+               && effect.presetSubType == QLatin1String(target->presetSubType);
     };
-    if (written())
+    // Keeps the first effect of the target kind and drops the shape's effects before it.
+    const auto keepFirstTarget = [&](const std::vector<EffectNode> &effects) {
+        const auto found = std::find_if(effects.begin(), effects.end(), isTarget);
+        if (found == effects.end())
+            return false;
+        for (auto it = effects.begin(); it != found; ++it)
+            doc.removedEffects.insert(it->node);
+        return true;
+    };
+    if (keepFirstTarget(effectsOfShape(page, shape, doc.removedEffects)))
         return;
+    // The office replaces the shape's first effect, deleted here or not, and leaves it alone
+    // when it already is of the kind asked for: then that one stays.
+    const std::vector<EffectNode> all = effectsOfShape(page, shape);
+    if (!all.empty() && isTarget(all.front())) {
+        doc.removedEffects.erase(all.front().node);
+        keepFirstTarget(effectsOfShape(page, shape, doc.removedEffects));
+        return;
+    }
     uno::Reference<beans::XPropertySet> props(shape, uno::UNO_QUERY_THROW);
     props->setPropertyValue("Effect", uno::Any(presentation::AnimationEffect(row->animationEffect)));
     Clock *clock = Clock::instance();
-    const qint64 deadline = clock->nowMs() + 3000;
-    while (!written()) {
-        if (clock->nowMs() > deadline)
-            throw AutomationError(AutomationError::Failed, QStringLiteral("effect %1 was not written").arg(number));
+    // A bound for an office that never writes it, not a wait for it: a busy machine delays
+    // the office's loop by seconds.
+    const qint64 deadline = clock->nowMs() + 15000;
+    for (;;) {
+        const std::vector<EffectNode> effects = shapeEffectsOf(settledEffectsOf(page, doc.removedEffects), shape);
+        if (keepFirstTarget(effects))
+            return;
+        if (clock->nowMs() > deadline) {
+            QStringList found;
+            for (const EffectNode &effect : effects)
+                found << effect.presetId + QLatin1Char(' ') + effect.presetSubType;
+            throw AutomationError(AutomationError::Failed, QStringLiteral("effect %1 was not written (the shape has: %2)")
+                                                               .arg(number)
+                                                               .arg(found.join(QStringLiteral(", "))));
+        }
         clock->wait(20);
     }
 }
@@ -98,8 +130,8 @@ void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape,
 void removeEffectsOf(Document &doc, const PageRef &page, const ShapeRef &shape)
 {
     animationsEdited(doc);
-    for (const EffectNode &effect : effectsOfShape(page, shape))
-        removeEffectNode(effect.node);
+    for (const EffectNode &effect : effectsOfShape(page, shape, doc.removedEffects))
+        doc.removedEffects.insert(effect.node);
 }
 
 class LoAnimationSettings : public AnimationSettings
@@ -142,8 +174,11 @@ public:
             uno::Reference<beans::XPropertySet> props(m_shape, uno::UNO_QUERY_THROW);
             // The office cannot hide a shape on the next click from here; the shape stays,
             // which is what the show needs to be captured.
-            if (hasProperty(props, "DimHide"))
+            if (hasProperty(props, "DimHide")) {
+                // The office rewrites the slide's tree for this one too.
+                animationsEdited(*m_d);
                 props->setPropertyValue("DimHide", uno::Any(sal_Bool(value == kAfterEffectHide)));
+            }
             m_d->afterEffects[m_shape] = value;
         });
     }
@@ -179,15 +214,18 @@ public:
                 removeEffectsOf(*m_d, m_page, m_shape);
                 return;
             }
-            // Paragraph by paragraph becomes the whole text at once.
-            const auto effects = effectsOfShape(m_page, m_shape);
+            // Paragraph by paragraph becomes the whole text at once: the first paragraph's
+            // effect is made the whole shape's, in its place, and the others go.
+            const auto effects = effectsOfShape(m_page, m_shape, m_d->removedEffects);
             if (effects.empty() || !effects.front().paragraph)
                 return;
-            const int number = EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
+            for (size_t k = 1; k < effects.size(); ++k)
+                removeEffect(*m_d, effects[k].node);
             animationsEdited(*m_d);
-            for (const EffectNode &effect : effects)
-                removeEffectNode(effect.node);
-            writeEntryEffect(*m_d, m_page, m_shape, EffectTable::byNumber(number) ? number : kEffectCut);
+            targetWholeShape(effects.front().node);
+            const int number = EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
+            if (!EffectTable::byNumber(number))
+                writeEntryEffect(*m_d, m_page, m_shape, kEffectCut);
         });
     }
     int TextUnitEffect() override
@@ -202,7 +240,7 @@ public:
     {
         m_s->call([&] {
             animationsEdited(*m_d);
-            for (const EffectNode &effect : effectsOfShape(m_page, m_shape)) {
+            for (const EffectNode &effect : effectsOfShape(m_page, m_shape, m_d->removedEffects)) {
                 uno::Reference<animations::XIterateContainer> iterate(effect.node, uno::UNO_QUERY);
                 if (iterate.is())
                     iterate->setIterateType(sal_Int16(value));
@@ -218,7 +256,7 @@ public:
         m_s->call([&] {
             if (value == kFalse)
                 removeEffectsOf(*m_d, m_page, m_shape);
-            else if (effectsOfShape(m_page, m_shape).empty())
+            else if (effectsOfShape(m_page, m_shape, m_d->removedEffects).empty())
                 writeEntryEffect(*m_d, m_page, m_shape, kEffectCut);
         });
     }
@@ -415,10 +453,8 @@ public:
     }
     void Delete() override
     {
-        m_s->call([&] {
-            animationsEdited(*m_d);
-            removeEffectNode(m_node.node);
-        });
+        m_s->checkAlive();
+        removeEffect(*m_d, m_node.node);
     }
     int EffectType() override
     {
@@ -457,20 +493,19 @@ public:
         m_s->call([&] {
             if (!m_node.shape.is())
                 throw AutomationError(AutomationError::Failed, QStringLiteral("the effect animates no shape"));
-            const auto before = effectsOfShape(m_page, m_node.shape);
+            const auto before = effectsOfShape(m_page, m_node.shape, m_d->removedEffects);
             if (!before.empty() && before.front().node != m_node.node) {
                 // The office can rewrite only a shape's first effect. A later one (an exit,
                 // an emphasis) of a shape that has already appeared would show nothing new
                 // once made an entrance, so it goes, and its click with it.
-                animationsEdited(*m_d);
-                removeEffectNode(m_node.node);
+                removeEffect(*m_d, m_node.node);
                 m_node = before.front();
                 return;
             }
             // The office's writer replaces the shape's effect in place; this effect becomes
             // the one it wrote.
             writeEntryEffect(*m_d, m_page, m_node.shape, row->number);
-            const auto after = effectsOfShape(m_page, m_node.shape);
+            const auto after = effectsOfShape(m_page, m_node.shape, m_d->removedEffects);
             if (!after.empty())
                 m_node = after.front();
         });

@@ -239,13 +239,20 @@ SlideShowWindowPtr ShowRunner::run()
     SessionPtr session = std::move(m_keep);
     m_listener = new ShowListener;
     m_session->call([&] {
-        // Every slide waits for the backend's step, so that the show never runs ahead of
-        // the captures.
+        // Every slide and every animated shape waits for the backend's step, so that the
+        // show never runs ahead of the captures.
+        for (const auto &node : m_doc->removedEffects)
+            removeEffectNode(node);
+        m_doc->removedEffects.clear();
+        m_doc->effectCache.clear();
         uno::Reference<drawing::XDrawPagesSupplier> supplier(m_doc->model, uno::UNO_QUERY_THROW);
         uno::Reference<drawing::XDrawPages> pages = supplier->getDrawPages();
         for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
             uno::Reference<beans::XPropertySet> page(pages->getByIndex(i), uno::UNO_QUERY_THROW);
             page->setPropertyValue("Change", uno::Any(sal_Int32(0)));
+            if (giveEachShapeItsStep(uno::Reference<drawing::XDrawPage>(page, uno::UNO_QUERY_THROW),
+                                     m_session->office().context()))
+                m_doc->effectCache.clear();
         }
         uno::Reference<beans::XPropertySet> settings(presentationOf(m_doc), uno::UNO_QUERY_THROW);
         settings->setPropertyValue("IsAutomatic", uno::Any(false));
@@ -380,12 +387,22 @@ void ShowRunner::processEvents(int maxMs)
             deliverStep();
         } else if (m_firstSlidePending && m_restarts < kFirstSlideRetries && e.count == 0
                    && t - m_stepStartedMs > kFirstSlideRetryMs) {
-            // A show started while the office still settles a freshly loaded document may
-            // never show its first slide; started again, it does.
             ++m_restarts;
-            m_session->call([&] { m_controller->removeSlideShowListener(listenerRefOf(m_listener.get())); });
-            m_listener->reset();
-            startShow();
+            const bool slideShown = m_session->call([&] { return m_controller->getCurrentSlideIndex() >= 0; });
+            if (m_restarts == 1 && slideShown) {
+                // The listener is attached once the show runs, and a busy machine may let the
+                // show put up its first slide before that: a slide whose builds all wait for
+                // a step raises no later event, and the show looks as if it never started.
+                // Shown again, the slide is reported like any other.
+                m_session->call([&] { m_controller->gotoFirstSlide(); });
+                m_stepStartedMs = now();
+            } else {
+                // A show started while the office still settles a freshly loaded document
+                // may never show its first slide; started again, it does.
+                m_session->call([&] { m_controller->removeSlideShowListener(listenerRefOf(m_listener.get())); });
+                m_listener->reset();
+                startShow();
+            }
         }
         if (m_state != State::Stepping || now() >= until)
             return;
