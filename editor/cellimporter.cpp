@@ -281,8 +281,12 @@ QImage CCellImporter::MakeListIcon(const QString &path, const QSize &size, int *
 
 QImage CCellImporter::MovieListBitmap(int aspect)
 {
-    // A strip of film with a play mark: the list's picture of every movie cell.
-    const QSize size = AspectSize(g_sizeListIcon, aspect);
+    return MovieBitmap(AspectSize(g_sizeListIcon, aspect));
+}
+
+QImage CCellImporter::MovieBitmap(const QSize &size)
+{
+    // A strip of film with a play mark: the picture of every movie cell.
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(40, 40, 48));
     QPainter p(&image);

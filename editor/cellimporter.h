@@ -67,6 +67,8 @@ public:
 
     // The list picture of a movie cell (drawn, one per aspect).
     static QImage MovieListBitmap(int aspect);
+    // The same picture at any size (the side view's box).
+    static QImage MovieBitmap(const QSize &size);
 
 private:
     QImage letterbox(const QImage &picture, const QSize &fit, const QSize &canvas) const;

@@ -83,6 +83,9 @@ CmyView *CChildFrame::createSideView(QWidget *parent)
 
 void CChildFrame::OnInitialUpdate()
 {
+    m_sideView->SetCellView(m_cellView);
+    connect(m_cellView, &CQVX2View::sideRowChanged, m_sideView, &CmyView::ShowRow);
+    connect(m_cellView, &CQVX2View::scenarioMoved, this, &CChildFrame::OnUpdateFrameTitle);
     m_cellView->OnInitialUpdate();
     m_sideView->OnInitialUpdate();
     // What a list's commands may do depends on its rows and its selection: every change of

@@ -27,6 +27,9 @@
 #include "previewplaylist.h"
 #include "qvx2app.h"
 #include "qvx2doc.h"
+#include "saveasdlg.h"
+#include "scenariocopy.h"
+#include "scenariopropdlg.h"
 #include "scenariopreviewdlg.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
@@ -1456,7 +1459,14 @@ bool CQVX2View::onCommand(int id)
         OnFileSave();
         return true;
     case CommandId::FileSaveAs:
-        return true; // offered once the save-as dialog exists
+        SaveScenarioAs();
+        return true;
+    case CommandId::ScenarioProperties:
+        EditScenarioProperties();
+        return true;
+    case CommandId::EditUndo:
+        UndoLastEdit();
+        return true;
     case CommandId::ScenarioTransfer:
         TransferScenario();
         return true;
@@ -1532,7 +1542,11 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         state.enabled = m_document != nullptr;
         return true;
     case CommandId::FileSaveAs:
-        state.enabled = false;
+    case CommandId::ScenarioProperties:
+        state.enabled = m_document != nullptr;
+        return true;
+    case CommandId::EditUndo:
+        state.enabled = m_document && m_document->m_nEditKind != CQVX2Doc::kNoEdit;
         return true;
     case CommandId::ScenarioTransfer:
     case CommandId::FilePrint:
@@ -1577,4 +1591,344 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
     default:
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo
+
+void CQVX2View::reinsertRecords(const std::vector<CCellRecord> &records, int count)
+{
+    // The rows were deleted highest first; putting them back lowest first at their former
+    // indices gives the list exactly as it was.
+    const QList<int> &rows = m_document->m_anEditRows;
+    const int n = qMin<int>(qMin<int>(count, int(records.size())), rows.size());
+    setUpdatesEnabled(false);
+    for (int q = 0; q < n; ++q) {
+        const int row = rows.at(n - 1 - q);
+        CCellRecord record = records.at(size_t(q));
+        const int at = IsAnimationCell(record.m_strFile) ? InsertAnimationRow(row, record.m_strFile, 1)
+                                                         : ReinsertCellFromRecord(row, record.m_strFile);
+        if (at >= 0)
+            WriteCellRecord(record, at);
+    }
+    setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+void CQVX2View::UndoLastEdit()
+{
+    if (!m_document)
+        return;
+    CQVX2Doc *doc = m_document;
+    switch (doc->m_nEditKind) {
+    case 1: {
+        const std::vector<CCellRecord> records(doc->m_cellsUndo.cbegin(), doc->m_cellsUndo.cend());
+        reinsertRecords(records, doc->m_nSavedCount);
+        break;
+    }
+    case 2: {
+        const ClipboardRef clip = clipboard(EditClipboard);
+        // Whatever the edit clipboard holds now goes back: cells copied since the cut
+        // take the cut rows' places.
+        if (clip.cells && clip.count)
+            reinsertRecords(std::vector<CCellRecord>(*clip.cells), qMin(*clip.count, doc->m_nEditCount));
+        break;
+    }
+    case 3:
+        setUpdatesEnabled(false);
+        for (int q = 0; q < doc->m_nEditCount; ++q) {
+            const int row = doc->m_nEditPos + doc->m_nEditCount - 1 - q;
+            if (row >= 0 && row < m_model->rowCount())
+                scrollToRow(DeleteRowAt(row));
+        }
+        setUpdatesEnabled(true);
+        doc->SetModifiedFlag(true);
+        break;
+    case 4:
+        m_nCurrentRow = doc->m_nEditPos;
+        ToggleCellShown(doc->m_nEditPos);
+        break;
+    case 5:
+        RevertScenarioProperties();
+        break;
+    case 6:
+        if (doc->m_nEditPos >= 0 && doc->m_nEditPos < m_model->rowCount()) {
+            m_model->SetText(doc->m_nEditPos, CCellListModel::ColMode, doc->m_strUndoMode);
+            m_model->SetText(doc->m_nEditPos, CCellListModel::ColTime, doc->m_strUndoTime);
+            m_model->SetText(doc->m_nEditPos, CCellListModel::ColCode, doc->m_strUndoCode);
+        }
+        break;
+    case 7:
+        RestoreRowSnapshot();
+        break;
+    case 8:
+        if (doc->m_nEditPos >= 0 && doc->m_nEditPos < m_model->rowCount()) {
+            const QString base = CScenarioUtil::GetField(m_model->Text(doc->m_nEditPos, CCellListModel::ColFile), u'=', 1);
+            if (CScenarioUtil::IsPlainName(base))
+                CAnimationScenario::RestoreShapeList(QDir(dataFolder()).filePath(base));
+            // The side view reads the animation scenario again.
+            if (m_nSideRow == doc->m_nEditPos)
+                emit sideRowChanged(m_nSideRow);
+        }
+        break;
+    default:
+        break;
+    }
+    doc->m_nEditKind = CQVX2Doc::kNoEdit;
+    RefreshLayout();
+    viewport()->update();
+    ShowCurrentSelection();
+}
+
+// ---------------------------------------------------------------------------------------
+// Scenario properties and Save As
+
+QString CQVX2View::parentFolder() const
+{
+    QString folder = QDir::cleanPath(m_document->m_header.m_strScenarioFolder);
+    return QFileInfo(folder).path();
+}
+
+int CQVX2View::RebuildThumbnails()
+{
+    int count = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QString file = m_model->Text(row, CCellListModel::ColFile);
+        if (!CCellEdits::IsImageCell(file))
+            continue;
+        const QString picture = mediaPath(file);
+        const QString small = FindSmallCopy(picture);
+        const QImage image = MakeThumbnailBitmap(small.isEmpty() ? picture : small);
+        if (image.isNull())
+            continue;
+        const int slot = m_model->ImageOf(row);
+        if (slot >= 0) {
+            m_model->SetImage(slot, image);
+        } else {
+            const int added = AddThumbnailImage(image);
+            if (added >= 0) {
+                m_model->SetImageOf(row, added);
+                SetImageSlotRow(added, row);
+            }
+        }
+        ++count;
+    }
+    return count;
+}
+
+int CQVX2View::ChangeBackgroundMusic(const QString &music)
+{
+    CScenarioHeader &header = m_document->m_header;
+    const QString name = music.contains(u'/') || music.contains(u'\\') ? QFileInfo(music).fileName() : music;
+    const bool hasMusic = !CScenarioHeader::IsMusicOff(header.m_strMusic);
+    if (CScenarioUtil::AsciiUpper(name) == CScenarioUtil::AsciiUpper(hasMusic ? header.m_strMusic : QString()))
+        return 0;
+    if (CScenarioHeader::IsMusicOff(name)) {
+        if (!hasMusic)
+            return 0;
+        header.m_strMusic.clear();
+        return 1;
+    }
+    const QString folder = dataFolder();
+    const QString number = MakeUniqueMediaName(QStringLiteral("DCSD"), folder, QStringLiteral(".WAV"));
+    if (number.isEmpty()) {
+        CScenarioUtil::ShowTransferError(0);
+        return 0;
+    }
+    const QString target = QDir(folder).filePath(QStringLiteral("DCSD") + number + QStringLiteral(".WAV"));
+    if (CScenarioUtil::CopyFile(target, music) != 0)
+        return 0;
+    m_document->AddCreatedFile(target, 0);
+    header.m_strMusic = QFileInfo(target).fileName();
+    return 1;
+}
+
+bool CQVX2View::relocateScenario(const QString &parent, const QString &name, int colour, int grade)
+{
+    // Thumbnails still being made write into the data folder that is about to be copied.
+    WaitForThumbnails();
+    if (!CollectReferencedFiles())
+        return false;
+    const CScenarioHeader before = m_document->m_header;
+    const QString target = QDir(parent).filePath(name);
+    CScenarioCopy copy;
+    if (!copy.Make(m_refs, before.m_strScenarioFolder, before.m_strDataFolder, target, name))
+        return false;
+    CScenarioHeader moved = before;
+    moved.SetName(name);
+    moved.m_strScenarioFolder = target;
+    moved.m_strDataFolder = QDir(target).filePath(name);
+    moved.m_nBgColor = colour;
+    moved.m_nJpegGrade = grade;
+    m_document->m_header = moved;
+    // The document moves only once its scenario file stands complete in the copy; until
+    // then it keeps editing the scenario it had.
+    const QString sit = QDir(target).filePath(name + m_document->GetSitExt());
+    if (m_document->SaveScenarioToPath(sit) != 0) {
+        m_document->m_header = before;
+        copy.Remove();
+        return false;
+    }
+    emit scenarioMoved();
+    // The side view follows the copy (a shape edit must not reach the former folder).
+    emit sideRowChanged(m_nSideRow);
+    return true;
+}
+
+bool CQVX2View::SaveScenarioAs()
+{
+    if (!m_document)
+        return false;
+    const CScenarioHeader &header = m_document->m_header;
+    CSaveAsDlg dialog(this);
+    dialog.m_strFolder = header.m_strScenarioFolder.isEmpty() ? QString() : parentFolder();
+    dialog.m_strName = header.m_strName;
+    dialog.m_nJpegGrade = header.m_nJpegGrade;
+    dialog.m_strMusic = header.m_strMusic;
+    const int answer = runSaveAsDialog ? runSaveAsDialog(dialog) : dialog.DoModal();
+    if (answer != QDialog::Accepted)
+        return false;
+    const QString parent = CScenarioPropDlg::NormaliseFolder(dialog.m_strFolder);
+    const QString name = CScenarioUtil::AsciiUpper(dialog.m_strName);
+    const QString target = QDir(parent).filePath(name);
+    if (QFileInfo::exists(CScenarioUtil::FindInFolder(target, name + m_document->GetSitExt()))) {
+        AppServices::WarningBoxId(MessageId::kChooseOtherName);
+        return false;
+    }
+    if (!relocateScenario(parent, name, header.m_nBgColor, header.m_nJpegGrade))
+        return false;
+    CollectReferencedFiles();
+    m_document->SetModifiedFlag(false);
+    BackupAnimationFiles(dataFolder());
+    return true;
+}
+
+void CQVX2View::EditScenarioProperties()
+{
+    if (!m_document)
+        return;
+    CScenarioHeader &header = m_document->m_header;
+    const QString folder = header.m_strScenarioFolder;
+    const QString name = header.m_strName;
+    m_document->CheckBackgroundMusic();
+    CScenarioPropDlg dialog(this);
+    dialog.m_strName = name;
+    dialog.m_strFolder = parentFolder();
+    dialog.m_strMusic = CScenarioHeader::IsMusicOff(header.m_strMusic) ? QString() : header.m_strMusic;
+    dialog.m_bMusic = dialog.m_strMusic.isEmpty() ? 0 : 1;
+    dialog.m_nColor = header.m_nBgColor;
+    dialog.m_nJpegGrade = header.m_nJpegGrade;
+    dialog.m_nAspect = header.m_nAspect;
+    dialog.m_strSitExt = m_document->GetSitExt();
+    dialog.m_bExisting = 1;
+    const int answer = runPropertiesDialog ? runPropertiesDialog(dialog) : dialog.DoModal();
+    if (answer != QDialog::Accepted)
+        return;
+    const QString music = dialog.m_bMusic ? dialog.m_strMusic : QString();
+    const QString newParent = CScenarioPropDlg::NormaliseFolder(dialog.m_strFolder);
+    const QString newName = CScenarioUtil::AsciiUpper(dialog.m_strName);
+    const QString newFolder = QDir(newParent).filePath(newName);
+    const int formerColour = header.m_nBgColor;
+
+    m_document->m_strUndoName = name;
+    m_document->m_strUndoFolder = parentFolder();
+    m_document->m_strUndoMusic = header.m_strMusic;
+    m_document->m_nUndoColor = header.m_nBgColor;
+    m_document->m_nUndoGrade = header.m_nJpegGrade;
+
+    if (newFolder.compare(QDir::cleanPath(folder), Qt::CaseInsensitive) == 0 && newName == name) {
+        header.m_nBgColor = dialog.m_nColor;
+        if (header.m_nBgColor != formerColour && RebuildThumbnails() > 0) {
+            viewport()->update();
+            m_document->SetModifiedFlag(true);
+        }
+        if (ChangeBackgroundMusic(music) == 1)
+            m_document->SetModifiedFlag(true);
+        if (dialog.m_nJpegGrade != header.m_nJpegGrade) {
+            header.m_nJpegGrade = dialog.m_nJpegGrade;
+            m_document->SetModifiedFlag(true);
+        }
+        header.SetName(newName);
+        m_document->m_nEditKind = 5;
+        return;
+    }
+    if (newFolder.compare(QDir::cleanPath(folder), Qt::CaseInsensitive) != 0
+        && QFileInfo::exists(CScenarioUtil::FindInFolder(newFolder, newName + m_document->GetSitExt()))) {
+        AppServices::WarningBoxId(MessageId::kChooseOtherName);
+        return;
+    }
+    if (!relocateScenario(newParent, newName, dialog.m_nColor, dialog.m_nJpegGrade))
+        return;
+    m_document->AddCreatedFile(m_document->GetPathName(), 0);
+    m_document->AddCreatedFile(dataFolder(), 0x8000);
+    if (ChangeBackgroundMusic(music) == 1)
+        m_document->SetModifiedFlag(true);
+    if (dialog.m_nColor != formerColour && RebuildThumbnails() > 0)
+        viewport()->update();
+    m_document->m_nEditKind = 5;
+}
+
+void CQVX2View::RevertScenarioProperties()
+{
+    if (!m_document)
+        return;
+    CScenarioHeader &header = m_document->m_header;
+    const QString folder = QDir::cleanPath(header.m_strScenarioFolder);
+    const QString name = header.m_strName;
+    const int colour = header.m_nBgColor;
+    m_document->m_nEditKind = CQVX2Doc::kNoEdit;
+    const QString name0 = m_document->m_strUndoName;
+    const QString folder0 = QDir(QDir::cleanPath(m_document->m_strUndoFolder)).filePath(name0);
+
+    // The former music is put back by its own name while its file is still there, so that
+    // Undo gives the scenario file it had; a copy under a new number would not.
+    auto restoreMusic = [&](const QString &dataFolder0) {
+        const QString music0 = m_document->m_strUndoMusic;
+        const bool present = !CScenarioHeader::IsMusicOff(music0)
+                             && isFile(CScenarioUtil::FindInFolder(dataFolder0, music0));
+        const QString wanted = present ? music0 : QString();
+        const QString now = CScenarioHeader::IsMusicOff(header.m_strMusic) ? QString() : header.m_strMusic;
+        if (CScenarioUtil::AsciiUpper(wanted) == CScenarioUtil::AsciiUpper(now))
+            return false;
+        header.m_strMusic = wanted;
+        return true;
+    };
+
+    if (folder0.compare(folder, Qt::CaseInsensitive) == 0 && name0 == name) {
+        header.m_nBgColor = m_document->m_nUndoColor;
+        if (header.m_nBgColor != colour && RebuildThumbnails() > 0) {
+            viewport()->update();
+            m_document->SetModifiedFlag(true);
+        }
+        if (restoreMusic(dataFolder()))
+            m_document->SetModifiedFlag(true);
+        if (header.m_nJpegGrade != m_document->m_nUndoGrade) {
+            header.m_nJpegGrade = m_document->m_nUndoGrade;
+            m_document->SetModifiedFlag(true);
+        }
+        header.SetName(name0);
+        return;
+    }
+
+    // The change made a copy: the window goes back to the former folder, which the change
+    // never touched, and the copy goes.
+    const QString dataFolder0 = QDir(folder0).filePath(name0);
+    header.SetName(name0);
+    header.m_strScenarioFolder = folder0;
+    header.m_strDataFolder = dataFolder0;
+    header.m_nBgColor = m_document->m_nUndoColor;
+    header.m_nJpegGrade = m_document->m_nUndoGrade;
+    restoreMusic(dataFolder0);
+    const QString sit0 = CScenarioUtil::FindInFolder(folder0, name0 + m_document->GetSitExt());
+    m_document->SetPathName(sit0.isEmpty() ? QDir(folder0).filePath(name0 + m_document->GetSitExt()) : sit0, true);
+    if (header.m_nBgColor != colour && RebuildThumbnails() > 0)
+        viewport()->update();
+    // Only what the change put there goes: its scenario file, its grade file and the
+    // program-made content of its data folder. Anything else in that folder stays.
+    QFile::remove(QDir(folder).filePath(name + m_document->GetSitExt()));
+    QFile::remove(QDir(folder).filePath(QStringLiteral("JPEGGRADE.DAT")));
+    DeleteScenarioFolder(QDir(folder).filePath(name));
+    QDir().rmdir(folder);
+    emit scenarioMoved();
+    emit sideRowChanged(m_nSideRow);
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 class CCellPropertiesDlg;
+class CSaveAsDlg;
+class CScenarioPropDlg;
 class CCellRowDelegate;
 class CFolderIndex;
 class CMainFrame;
@@ -209,6 +211,27 @@ public:
     // Runs the dialog; replaceable so that tests answer it.
     std::function<int(CCellPropertiesDlg &)> runCellDialog;
 
+    // --- Undo ---------------------------------------------------------------------------
+    // Reverts the edit the document recorded last, then forgets it.
+    void UndoLastEdit();
+
+    // --- Scenario properties and Save As ------------------------------------------------
+    // Runs the properties dialog on the open scenario and applies it: a new name or folder
+    // makes a copy that the window then edits; music, colour and grade change in place.
+    void EditScenarioProperties();
+    // Undo of the above: in place, or back to the former folder with the copy removed.
+    void RevertScenarioProperties();
+    // 1 when the music name changed (a chosen file is copied in under a new DCSD name).
+    int ChangeBackgroundMusic(const QString &music);
+    // Remakes the picture rows' thumbnails on the background colour; the number remade.
+    int RebuildThumbnails();
+    // Copies the scenario to a new name and folder and goes on editing the copy. False when
+    // nothing changed (cancelled or refused, the reason shown).
+    bool SaveScenarioAs();
+    // Replaceable so that tests answer the dialogs.
+    std::function<int(CScenarioPropDlg &)> runPropertiesDialog;
+    std::function<int(CSaveAsDlg &)> runSaveAsDialog;
+
     // --- Context menu -------------------------------------------------------------------
     // Shows menu 368 (several rows selected) or 135 at a point on the screen; (-1, -1), the
     // menu key, places it at the top left of the list.
@@ -233,6 +256,8 @@ signals:
     void thumbnailsLoaded();
     // The row the side view is to show, -1 for none.
     void sideRowChanged(int row);
+    // The scenario now lives under another name or folder (the window title follows).
+    void scenarioMoved();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -258,6 +283,12 @@ private:
     void showContextMenu(int menuId, const QPoint &globalPos);
     void ClickBeyondColumns(Qt::KeyboardModifiers modifiers, int row);
     int runDialog(CCellPropertiesDlg &dialog);
+    void reinsertRecords(const std::vector<CCellRecord> &records, int count);
+    // Copies the scenario to parent/name and switches the document to the copy, with the
+    // given colour and grade. False after reporting, with the document unchanged and nothing
+    // of the copy left behind.
+    bool relocateScenario(const QString &parent, const QString &name, int colour, int grade);
+    QString parentFolder() const;
 
     CCellImporter importer() const;
     QString dataFolder() const;

@@ -440,7 +440,7 @@ CScenarioPropDlg::Check CScenarioPropDlg::CheckScenarioExists()
         // The open scenario comes to the front, and the user is told why nothing was made:
         // the dialog stays with what was typed, for another name or folder.
         if (app->ActivateOpenScenario(scenarioFolder)) {
-            AppServices::WarningBoxId(1013);
+            AppServices::WarningBoxId(MessageId::kChooseOtherName);
             return Check::Stay;
         }
     }

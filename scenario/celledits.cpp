@@ -273,5 +273,6 @@ bool CCellEdits::ApplyToAnimationCell(int row, CCellRecord &cell)
     if (CAnimationScenario::UpdateFirstShapeLine(base, cell, true, true) != 0)
         return false;
     m_doc.m_nEditKind = EditShapes;
+    m_doc.m_nEditPos = row;
     return true;
 }

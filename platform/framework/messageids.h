@@ -119,6 +119,11 @@
     X(kEffectLabel, 63330)                                                                           \
     X(kDirectionLabel, 63331)                                                                        \
     X(kCancelButton, 63332)                                                                          \
+    X(kSaveAsTitle, 63333)                                                                           \
+    X(kNewScenarioNameLabel, 63334)                                                                  \
+    X(kNewWorkingFolderLabel, 63335)                                                                 \
+    X(kCurrentScenarioName, 63336)                                                                   \
+    X(kCurrentWorkingFolder, 63337)                                                                  \
     /* Delivery dialog texts */                                                                      \
     X(kPreviewTitle, 63400)                                                                          \
     X(kAutorunEditTitle, 63401)                                                                      \
