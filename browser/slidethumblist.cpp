@@ -15,11 +15,11 @@ constexpr int kPictureRole = Qt::UserRole + 1;
 class SlideDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit SlideDelegate(CSlideThumbList *list) : QStyledItemDelegate(list), m_list(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return QSize(CSlideThumbList::kColumnWidth, CSlideThumbList::kItemHeight);
+        return QSize(CSlideThumbList::kColumnWidth, m_list->ItemHeight());
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -48,6 +48,9 @@ public:
                           QStringLiteral("Page #%1").arg(index.row() + 1));
         painter->restore();
     }
+
+private:
+    const CSlideThumbList *m_list;
 };
 
 } // namespace
@@ -63,6 +66,24 @@ CSlideThumbList::CSlideThumbList(QWidget *parent) : QListWidget(parent)
     setUniformItemSizes(true);
     setItemDelegate(new SlideDelegate(this));
     setDragEnabled(false); // drags are started here, with the slides' own payload
+}
+
+int CSlideThumbList::ItemHeight() const
+{
+    // The list over the preview is lower than a whole item once its scroll bar shows; an item
+    // as high as the list keeps the page label on screen instead of cut off at the bottom.
+    const int shown = viewport()->height();
+    return shown > kLabelHeight ? qMin(int(kItemHeight), shown) : int(kItemHeight);
+}
+
+void CSlideThumbList::resizeEvent(QResizeEvent *event)
+{
+    QListWidget::resizeEvent(event);
+    // Also called when the scroll bar comes or goes and the list's inside changes height.
+    if (ItemHeight() != m_nLaidOutHeight) {
+        m_nLaidOutHeight = ItemHeight();
+        doItemsLayout();
+    }
 }
 
 void CSlideThumbList::AddSlide(const QString &name, const QImage &picture)

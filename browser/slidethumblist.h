@@ -22,6 +22,9 @@ public:
 
     explicit CSlideThumbList(QWidget *parent = nullptr);
 
+    // The height an item is laid out with: kItemHeight, or less when the list shows less.
+    int ItemHeight() const;
+
     // Adds a slide; a null picture leaves the item undrawn but in its place.
     void AddSlide(const QString &name, const QImage &picture);
     QImage Picture(int index) const;
@@ -42,4 +45,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int m_nLaidOutHeight = kItemHeight;
 };

@@ -18,6 +18,7 @@
 #include <QDrag>
 #include <QImage>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -457,6 +458,11 @@ void TestFileBrowser::slideThumbnails()
         QCOMPARE(list->item(i)->text(), QStringLiteral("SLIDE%1.JPS").arg(i + 1, 3, 10, QLatin1Char('0')));
         QVERIFY(!list->Picture(i).isNull());
     }
+    // Five slides scroll sideways; the scroll bar must not cut off the page labels.
+    QCoreApplication::processEvents();
+    QVERIFY(list->horizontalScrollBar()->isVisible());
+    QVERIFY2(list->visualItemRect(list->item(0)).bottom() < list->viewport()->height(),
+             "the first slide's label lies below the visible part of the list");
 
     // Slides 2 and 5 selected: a press on one of them drags both, in ascending order.
     list->item(4)->setSelected(true);
