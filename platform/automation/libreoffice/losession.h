@@ -18,12 +18,17 @@
 #include <com/sun/star/uno/Exception.hpp>
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMap>
 
 #include <functional>
 #include <limits>
 #include <map>
 #include <vector>
+
+// Where the time of a call goes (office start, load, show start, each step, close), one
+// "phase milliseconds" line each; off unless enabled ("qvx.office.timing.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcOfficeTiming)
 
 namespace automation::lo {
 

@@ -264,6 +264,7 @@ SlideShowWindowPtr ShowRunner::run()
         settings->setPropertyValue("UsePen", uno::Any(false));
         settings->setPropertyValue("Pause", uno::Any(sal_Int32(0)));
     });
+    const qint64 startedMs = now();
     const qint64 readyAt = m_doc->loadedAtMs + kStartDelayMs;
     if (now() < readyAt)
         Clock::instance()->wait(int(readyAt - now()));
@@ -275,6 +276,7 @@ SlideShowWindowPtr ShowRunner::run()
             fail(QStringLiteral("the slide show has no window"));
         Clock::instance()->wait(50);
     }
+    qCDebug(lcOfficeTiming, "show-start %lld", now() - startedMs);
     m_state = State::Stepping;
     m_firstSlidePending = true;
     m_windowObject = std::make_shared<LoShowWindow>(session);
@@ -394,6 +396,7 @@ void ShowRunner::processEvents(int maxMs)
                 // show put up its first slide before that: a slide whose builds all wait for
                 // a step raises no later event, and the show looks as if it never started.
                 // Shown again, the slide is reported like any other.
+                qCDebug(lcOfficeTiming, "first-slide-reshown %lld", t - m_stepStartedMs);
                 m_session->call([&] { m_controller->gotoFirstSlide(); });
                 m_stepStartedMs = now();
             } else {
@@ -401,6 +404,7 @@ void ShowRunner::processEvents(int maxMs)
                 // may never show its first slide; started again, it does.
                 m_session->call([&] { m_controller->removeSlideShowListener(listenerRefOf(m_listener.get())); });
                 m_listener->reset();
+                qCDebug(lcOfficeTiming, "show-restarted %lld", t - m_stepStartedMs);
                 startShow();
             }
         }
@@ -419,6 +423,8 @@ void ShowRunner::deliverStep()
         return;
     }
     const bool newSlide = m_firstSlidePending || e.slideEnded;
+    qCDebug(lcOfficeTiming, "%s %lld",
+            m_firstSlidePending ? "first-slide" : (newSlide ? "slide" : "build"), now() - m_stepStartedMs);
     m_firstSlidePending = false;
     {
         m_delivering = true;
