@@ -422,8 +422,7 @@ public:
             throw AutomationError(AutomationError::OpenFailed,
                                   QStringLiteral("%1 is not a presentation the office can open").arg(fileName));
         }
-        doc->loadedAtMs = Clock::instance()->nowMs();
-        qCDebug(lcOfficeTiming, "load %lld", doc->loadedAtMs - loadStartedMs);
+        qCDebug(lcOfficeTiming, "load %lld", Clock::instance()->nowMs() - loadStartedMs);
         m_s->call([&] {
             uno::Reference<drawing::XDrawPages> pages = pagesOf(doc);
             for (sal_Int32 i = 0; i < pages->getCount(); ++i)

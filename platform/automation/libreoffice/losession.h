@@ -52,7 +52,6 @@ struct Document
 {
     css::uno::Reference<css::frame::XModel> model;
     QString copyPath;
-    qint64 loadedAtMs = 0;
     // Slide identifiers stay with their slide while others are deleted.
     std::vector<std::pair<css::uno::Reference<css::drawing::XDrawPage>, int>> slideIds;
     int nextSlideId = 256;

@@ -2,6 +2,8 @@
 
 #include "loanimations.h"
 
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -22,7 +24,6 @@ namespace {
 
 constexpr int kQuietMs = 150;            // no event and no screen change for this long: settled
 constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run
-constexpr int kStartDelayMs = 2000;      // a show started right after loading stalls
 constexpr int kFirstSlideRetryMs = 3000; // nothing shown by then: start the show again
 constexpr int kFirstSlideRetries = 2;
 
@@ -265,9 +266,15 @@ SlideShowWindowPtr ShowRunner::run()
         settings->setPropertyValue("Pause", uno::Any(sal_Int32(0)));
     });
     const qint64 startedMs = now();
-    const qint64 readyAt = m_doc->loadedAtMs + kStartDelayMs;
-    if (now() < readyAt)
-        Clock::instance()->wait(int(readyAt - now()));
+    // A show started while the office still works through what loading and the changes
+    // above queued on its loop (layout, the animation model catching up with the tree)
+    // never shows its first slide: the office is let run until it has nothing left to do.
+    m_session->call([&] {
+        uno::Reference<awt::XToolkitExperimental> toolkit(awt::Toolkit::create(m_session->office().context()),
+                                                          uno::UNO_QUERY);
+        if (toolkit.is())
+            toolkit->processEventsToIdle();
+    });
     startShow();
 
     const qint64 deadline = now() + 10000;
