@@ -137,7 +137,7 @@ void CFileBrowsDlg::InitControls()
     connect(m_wndList, &CFileListCtrl::contextMenuRequested, this, &CFileBrowsDlg::OnListContextMenu);
 
     m_wndPreview = new CPreviewPane(this);
-    m_wndPreview->setFixedHeight(160);
+    m_wndPreview->setFixedHeight(qMax(160, m_wndPreview->minimumSizeHint().height()));
     m_wndPreview->onPress = [this](const QPoint &p) { OnPreviewPress(p); };
     m_wndPreview->onDoubleClick = [this](const QPoint &p) { OnPreviewDoubleClick(p); };
 

@@ -44,16 +44,39 @@ void CPreviewPane::ClearPreview()
     update();
 }
 
+QRect CPreviewPane::PreviewBox() const
+{
+    // The group keeps its margins at its frame and title, so its contents are below both.
+    const QRect contents = contentsRect();
+    // A pane smaller than its minimum keeps the box at the top left of what is there.
+    const int x = contents.left() + qMax(0, (contents.width() - kPictureBox.width()) / 2);
+    const int y = contents.top() + qMin(kMargin, qMax(0, contents.height() - kPictureBox.height()));
+    return QRect(QPoint(x, y), kPictureBox);
+}
+
+QSize CPreviewPane::minimumSizeHint() const
+{
+    const QMargins frame = contentsMargins();
+    return QSize(frame.left() + frame.right() + kPictureBox.width() + 2 * kMargin,
+                 frame.top() + frame.bottom() + kPictureBox.height() + 2 * kMargin);
+}
+
 QRect CPreviewPane::PreviewRect() const
 {
-    const QPoint corner(kInset, kInset);
+    const QRect box = PreviewBox();
+    const QRect contents = contentsRect();
+    // What is shown stands in the middle, so a portrait picture is not pushed to the left.
+    auto centred = [&box, &contents](const QSize &size) {
+        return QRect(contents.left() + qMax(0, (contents.width() - size.width()) / 2),
+                     box.top() + (box.height() - size.height()) / 2, size.width(), size.height());
+    };
     switch (m_kind) {
     case Picture:
-        return QRect(corner, m_fitted);
+        return centred(m_fitted);
     case Slides:
-        return QRect(corner, QSize(100, 100));
+        return QRect(box.topLeft(), QSize(100, 100));
     case Movie:
-        return QRect(corner, QSize(160, 120));
+        return centred(QSize(160, 120));
     case Nothing:
         break;
     }
@@ -91,7 +114,7 @@ void CPreviewPane::paintEvent(QPaintEvent *event)
             painter.drawImage(PreviewRect(), m_picture);
         break;
     case Movie:
-        painter.drawImage(QPoint(kInset, kInset), MovieBitmap());
+        painter.drawImage(PreviewRect().topLeft(), MovieBitmap());
         break;
     case Slides:
     case Nothing:

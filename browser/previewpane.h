@@ -15,9 +15,10 @@ class CPreviewPane : public QGroupBox
     Q_OBJECT
 public:
     enum Kind { Nothing = 0, Picture = 1, Slides = 2, Movie = 3 };
-    // The box a picture is fitted into, and the offset of the preview inside the group.
+    // The box a picture is fitted into; the movie sign and the slide frame stand in it too.
     static constexpr QSize kPictureBox{165, 124};
-    static constexpr int kInset = 16;
+    // Room kept between the box and the group's frame.
+    static constexpr int kMargin = 4;
 
     explicit CPreviewPane(QWidget *parent = nullptr);
 
@@ -35,6 +36,10 @@ public:
     static QSize FittedSize(const QSize &fileSize);
     // The movie sign (160x120).
     static QImage MovieBitmap();
+    // Where kPictureBox stands: inside the frame, below the title, centred across.
+    QRect PreviewBox() const;
+    // Tall and wide enough for the box inside the frame and below the title.
+    QSize minimumSizeHint() const override;
 
     std::function<void(const QPoint &)> onPress;
     std::function<void(const QPoint &)> onDoubleClick;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 CListViewEx::CListViewEx(QWidget *parent)
     : QTableView(parent)
@@ -74,6 +75,26 @@ void CListViewEx::RepaintSelection()
         for (const QModelIndex &index : selectionModel()->selectedRows())
             repaintRow(index.row());
     }
+}
+
+void CListViewEx::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    // A row inserted a moment ago lies beyond the scroll range until the list has laid its
+    // rows out again; without this the list would stop short of it.
+    executeDelayedItemsLayout();
+    // Aiming at the first column keeps a click into the wide file-name column from pushing
+    // the number and the thumbnail out of the pane.
+    QTableView::scrollTo(index.siblingAtColumn(0), hint);
+}
+
+void CListViewEx::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // The columns stay where they are laid out: the list never scrolls sideways, whether by
+    // a click, the keyboard, a drag along the edge or a wheel.
+    horizontalScrollBar()->setRange(0, 0);
 }
 
 void CListViewEx::resizeEvent(QResizeEvent *event)

@@ -37,7 +37,11 @@ public:
     // Repaints the focused row and, unless the selection is always shown, the selected rows.
     void RepaintSelection();
 
+    // Brings the row of `index` into view, up or down only.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 protected:
+    void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

@@ -502,8 +502,11 @@ CChildFrame *CMainFrame::CreateNewScenario(const NewScenarioRequest &request)
 
     const QString scenarioFolder = QDir(request.folder).filePath(request.name);
     const QString dataFolder = QDir(scenarioFolder).filePath(request.name);
-    doc->AddCreatedFile(scenarioFolder, kFolderFlag);
-    doc->AddCreatedFile(dataFolder, kFolderFlag);
+    // Folders that were there before the dialog are not this scenario's to remove.
+    if (request.madeScenarioFolder)
+        doc->AddCreatedFile(scenarioFolder, kFolderFlag);
+    if (request.madeDataFolder)
+        doc->AddCreatedFile(dataFolder, kFolderFlag);
 
     doc->SetTitle(request.name);
     doc->m_header.SetName(request.name);
@@ -534,12 +537,15 @@ CChildFrame *CMainFrame::CreateNewScenario(const NewScenarioRequest &request)
 
     doc->m_header.m_nJpegGrade = request.jpegGrade;
     doc->m_header.m_nAspect = request.aspect;
+    const QString gradePath = CScenarioUtil::GetJpegGradePath(doc->m_header);
+    const bool gradeWasThere = QFileInfo::exists(gradePath);
     if (CScenarioUtil::WriteJpegGrade(doc->m_header) != 0) {
         AppServices::WarningBoxId(1006);
         rollBackNewScenario(child, request, madeFiles);
         return nullptr;
     }
-    doc->AddCreatedFile(CScenarioUtil::GetJpegGradePath(doc->m_header), 0);
+    if (!gradeWasThere)
+        doc->AddCreatedFile(gradePath, 0);
     doc->m_header.m_nBgColor = request.color;
 
     child->GetCellView()->SetThumbnailSize(request.aspect);

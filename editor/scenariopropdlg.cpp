@@ -436,8 +436,12 @@ CScenarioPropDlg::Check CScenarioPropDlg::CheckScenarioExists()
     if (!QFileInfo::exists(QDir(scenarioFolder).filePath(kJpegGradeFile)))
         return Check::Proceed;
     if (CQVX2App *app = CQVX2App::instance()) {
-        if (app->ActivateOpenScenario(scenarioFolder))
-            return Check::Cancel;
+        // The open scenario comes to the front, and the user is told why nothing was made:
+        // the dialog stays with what was typed, for another name or folder.
+        if (app->ActivateOpenScenario(scenarioFolder)) {
+            AppServices::WarningBoxId(1013);
+            return Check::Stay;
+        }
     }
     QString question = StringTable::text(1000);
     question.replace(QStringLiteral("%s"), m_strName + QStringLiteral(".SIT"));
@@ -501,6 +505,11 @@ void CScenarioPropDlg::accept()
     }
     m_strFolder = NormaliseFolder(m_strFolder);
 
+    // Asked before anything on disk changes, so that a No followed by Cancel leaves neither
+    // new folders nor a replaced scenario behind.
+    if (m_bChooseAspect && m_nAspect == 1 && !ConfirmWxga())
+        return;
+
     if (!m_bExisting) {
         switch (CheckScenarioExists()) {
         case Check::Cancel:
@@ -517,17 +526,18 @@ void CScenarioPropDlg::accept()
         return;
     }
 
-    if (m_bChooseAspect && m_nAspect == 1) {
-        MessageBoxService::Request request;
-        request.stringId = 1131;
-        request.text = StringTable::text(1131);
-        request.icon = QMessageBox::Question;
-        request.buttons = QMessageBox::Yes | QMessageBox::No;
-        request.owner = this;
-        if (MessageBoxService::instance()->show(request) != QMessageBox::Yes)
-            return;
-    }
     QDialog::accept();
+}
+
+bool CScenarioPropDlg::ConfirmWxga()
+{
+    MessageBoxService::Request request;
+    request.stringId = 1131;
+    request.text = StringTable::text(1131);
+    request.icon = QMessageBox::Question;
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    request.owner = this;
+    return MessageBoxService::instance()->show(request) == QMessageBox::Yes;
 }
 
 void CScenarioPropDlg::done(int result)

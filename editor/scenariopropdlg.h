@@ -95,6 +95,8 @@ private:
     Check CheckScenarioExists();
     bool CreateScenarioFolders();
     bool CheckFolderChange() const;
+    // The question before a WXGA scenario is made: true for Yes.
+    bool ConfirmWxga();
     QString scenarioMusicPath() const;
 
     QLineEdit *m_editName = nullptr;

@@ -140,6 +140,7 @@ bool CQVX2Doc::SaveModified()
         m_bKeepFolder = 1;
         if (!m_header.m_strDataFolder.isEmpty())
             RestoreAnimationFiles(m_header.m_strDataFolder);
+        DiscardCreatedFiles();
         return true;
     }
     return false;
@@ -305,6 +306,22 @@ void CQVX2Doc::DeleteCreatedFiles()
             QFile::remove(path);
         }
     }
+}
+
+void CQVX2Doc::DiscardCreatedFiles()
+{
+    // Nothing that was saved can name a file made after the save, so the files go. A folder
+    // goes only when it is empty, innermost first: what the user put into it stays.
+    QStringList folders;
+    for (const CCreatedFile &entry : std::as_const(m_listCreated)) {
+        if (entry.IsFolder())
+            folders.prepend(entry.GetPath());
+        else
+            QFile::remove(entry.GetPath());
+    }
+    for (const QString &folder : std::as_const(folders))
+        QDir().rmdir(folder);
+    m_listCreated.clear();
 }
 
 int CQVX2Doc::CheckBackgroundMusic()

@@ -114,6 +114,9 @@ public:
     const QList<CCreatedFile> &CreatedFiles() const { return m_listCreated; }
     // Removes every listed file and folder from the disk, silently, and empties the list.
     void DeleteCreatedFiles();
+    // Removes what the list holds after the user threw the changes away: every listed file,
+    // and every listed folder that is empty then.
+    void DiscardCreatedFiles();
     void ClearCreatedFiles() { m_listCreated.clear(); }
 
     // 1 when the header names an existing music file; 0 when none, or after dropping a

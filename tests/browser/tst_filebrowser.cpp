@@ -95,6 +95,8 @@ private slots:
     void severalRowsDropFolders();
     void previewKinds_data();
     void previewKinds();
+    void previewStandsInsideItsFrame_data();
+    void previewStandsInsideItsFrame();
     void presentationPreview_data();
     void presentationPreview();
     void slideThumbnails();
@@ -320,8 +322,67 @@ void TestFileBrowser::previewKinds()
     bar->ShowPreviewOf(rowOf(*bar, name));
     QCOMPARE(bar->PreviewKind(), kind);
     if (rect.isValid())
-        QCOMPARE(bar->PreviewRect(), QRect(QPoint(16, 16), rect));
+        QCOMPARE(bar->PreviewRect().size(), rect);
     QCOMPARE(boxes.ids(), messages);
+}
+
+void TestFileBrowser::previewStandsInsideItsFrame_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("picture"); // empty: a movie
+    QTest::addColumn<bool>("smallest"); // the bar at its minimum size, else at its test size
+    QTest::newRow("landscape") << "wide.jpg" << QSize(640, 480) << false;
+    QTest::newRow("portrait") << "tall.jpg" << QSize(100, 400) << false;
+    QTest::newRow("movie") << "m.mpg" << QSize() << false;
+    QTest::newRow("landscape, smallest bar") << "wide.jpg" << QSize(640, 480) << true;
+    QTest::newRow("portrait, smallest bar") << "tall.jpg" << QSize(100, 400) << true;
+}
+
+void TestFileBrowser::previewStandsInsideItsFrame()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, picture);
+    QFETCH(bool, smallest);
+    testutils::RecordingMessageBoxes boxes;
+    testutils::Sandbox box;
+    if (picture.isValid()) {
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(box.filePath(name), "JPG"));
+    } else {
+        box.write(name, "not a movie");
+    }
+    auto bar = makeBar(box.path());
+    if (smallest)
+        bar->resize(bar->minimumSize());
+    bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+    bar->ShowPreviewOf(rowOf(*bar, name));
+    QVERIFY(boxes.ids().isEmpty());
+
+    CPreviewPane *pane = bar->previewPane();
+    QVERIFY(bar->rect().contains(pane->geometry()));
+    const QRect shown = bar->PreviewRect();
+    // Below the title and inside the frame.
+    QVERIFY(pane->contentsRect().contains(shown));
+    // In the middle across, whatever the picture's shape.
+    const QRect contents = pane->contentsRect();
+    QVERIFY(qAbs((shown.left() - contents.left()) - (contents.right() - shown.right())) <= 1);
+
+    // What is painted is where the preview says it is: nothing of it above or beside.
+    const QImage shot = pane->grab().toImage();
+    QRect painted;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool ink = picture.isValid() ? (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                                               : (qAbs(c.red() - 90) < 8 && qAbs(c.green() - 110) < 8
+                                                  && qAbs(c.blue() - 150) < 8); // the film's picture
+            if (ink)
+                painted |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(!painted.isEmpty());
+    QVERIFY(shown.contains(painted));
 }
 
 void TestFileBrowser::presentationPreview_data()
@@ -482,7 +543,7 @@ void TestFileBrowser::doubleClickInsertsOrRefuses()
     bar->ShowPreviewOf(row);
     bar->OnPreviewDoubleClick(QPoint(1, 1));
     QCOMPARE(target.inserted.size(), 1);
-    bar->OnPreviewDoubleClick(QPoint(20, 20));
+    bar->OnPreviewDoubleClick(bar->PreviewRect().center());
     QCOMPARE(target.inserted, QStringList({picture, picture}));
 }
 
@@ -597,7 +658,7 @@ void TestFileBrowser::previewDragKeepsThePreviewedFile()
     bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("a.jpg")));
     bar->list()->selectRow(rowOf(*bar, QStringLiteral("b.jpg")));
     bar->OnPreviewPress(QPoint(300, 300)); // outside the picture
-    bar->OnPreviewPress(QPoint(20, 20));
+    bar->OnPreviewPress(bar->PreviewRect().center());
     QCOMPARE(payloads, QList<QByteArray>({DragItems::MakeBrowserFilePayload(box.filePath(QStringLiteral("a.jpg")))}));
 }
 

@@ -77,6 +77,10 @@ void TestX11Preview::fourCellScenarioPlaysThrough()
     QCOMPARE(list.cells.size(), 4);
 
     CScenarioPreviewDlg dlg(list);
+    // The test gives the ticks itself: the window's own 50 ms timer would otherwise act on
+    // its first tick whenever the display is slow to show the window, before the first shot.
+    for (QTimer *timer : dlg.findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        timer->stop();
     dlg.show();
     dlg.activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -87,7 +91,7 @@ void TestX11Preview::fourCellScenarioPlaysThrough()
     auto shot = [&](const QString &name) {
         QCoreApplication::processEvents();
         const QImage image = dlg.grab().toImage();
-        image.save(QDir::temp().filePath(QStringLiteral("preview-%1.png").arg(name)));
+        image.save(sandbox.filePath(QStringLiteral("preview-%1.png").arg(name)));
         return image;
     };
 

@@ -11,7 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMdiArea>
@@ -47,6 +50,8 @@ private slots:
     void openCommand();
     void newScenarioOfAnOpenOneActivatesIt();
     void closingTheSourceEmptiesTheClipboard();
+    void discardedChangesLeaveNoFiles_data();
+    void discardedChangesLeaveNoFiles();
     void fileBrowserBar();
     void helpWithoutHelpFile();
 
@@ -362,15 +367,22 @@ void TestMainFrame::newScenarioOfAnOpenOneActivatesIt()
     QVERIFY(other);
     QCOMPARE(frame()->activeChildFrame(), other);
 
-    frame()->runScenarioDialog = [work](CScenarioPropDlg &dialog) {
+    bool closed = false;
+    QString nameAfterOk;
+    frame()->runScenarioDialog = [work, &closed, &nameAfterOk](CScenarioPropDlg &dialog) {
+        QObject::connect(&dialog, &QDialog::finished, [&closed] { closed = true; });
         dialog.m_strFolder = work + u'/';
         dialog.OnInitDialog();
         dialog.nameEdit()->setText(QStringLiteral("demo"));
         dialog.okButton()->click();
+        nameAfterOk = dialog.nameEdit()->text();
         return dialog.result();
     };
     frame()->OnNewScenario();
-    QVERIFY(m_boxes->shown.isEmpty());
+    // The user is told, and the dialog stays with what was typed for another try.
+    QCOMPARE(m_boxes->ids(), QList<int>{1013});
+    QVERIFY(!closed);
+    QCOMPARE(nameAfterOk, QStringLiteral("DEMO"));
     QCOMPARE(frame()->childFrames().size(), 2);
     QCOMPARE(frame()->activeChildFrame(), demo);
     QVERIFY(QFileInfo::exists(sit));
@@ -386,6 +398,66 @@ void TestMainFrame::closingTheSourceEmptiesTheClipboard()
     QVERIFY(child->close());
     QCOMPARE(m_boxes->ids(), QList<int>{61699});
     QCOMPARE(frame()->m_nClipCount, 0);
+}
+
+void TestMainFrame::discardedChangesLeaveNoFiles_data()
+{
+    QTest::addColumn<QString>("start");  // "new": folders the dialog made; "reused": folders
+                                         // that were there; "opened": a saved scenario
+    QTest::addColumn<int>("answer");     // to the question on closing
+    QTest::addColumn<QStringList>("left"); // what is in work/ afterwards, below DEMO
+    const QStringList saved{"DEMO/DEMO", "DEMO/DEMO.SIT", "DEMO/DEMO/DCSD0000.JPG", "DEMO/DEMO/DCSD0000.JPS",
+                            "DEMO/JPEGGRADE.DAT"};
+    QTest::newRow("new scenario, No") << "new" << int(QMessageBox::No) << QStringList();
+    QTest::newRow("new scenario in folders that were there, No")
+        << "reused" << int(QMessageBox::No) << QStringList{"DEMO/DEMO", "DEMO/DEMO/MINE.TXT"};
+    QTest::newRow("saved scenario, No") << "opened" << int(QMessageBox::No) << saved;
+    QTest::newRow("saved scenario, Yes")
+        << "opened" << int(QMessageBox::Yes)
+        << (QStringList(saved) << "DEMO/DEMO/DCSD0001.JPG" << "DEMO/DEMO/DCSD0001.JPS");
+}
+
+void TestMainFrame::discardedChangesLeaveNoFiles()
+{
+    QFETCH(QString, start);
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    const QString work = m_sandbox->mkdir(QStringLiteral("work"));
+    const QString picture = m_sandbox->filePath(QStringLiteral("photo.jpg"));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture, "JPG"));
+    CChildFrame *child = nullptr;
+    if (start == u"opened") {
+        const QString sit = editortest::writeScenario(work, QStringLiteral("DEMO"), {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,COVR_LE  ")});
+        QVERIFY(image.save(QDir(work).filePath(QStringLiteral("DEMO/DEMO/DCSD0000.JPG")), "JPG"));
+        QVERIFY(image.save(QDir(work).filePath(QStringLiteral("DEMO/DEMO/DCSD0000.JPS")), "JPG"));
+        child = frame()->OpenDocumentFile(sit);
+    } else {
+        NewScenarioRequest request;
+        request.name = QStringLiteral("DEMO");
+        request.folder = work;
+        QDir().mkpath(QDir(work).filePath(QStringLiteral("DEMO/DEMO")));
+        request.madeScenarioFolder = request.madeDataFolder = start == u"new";
+        if (start == u"reused")
+            m_sandbox->write(QStringLiteral("work/DEMO/DEMO/MINE.TXT"), "mine");
+        child = frame()->CreateNewScenario(request);
+    }
+    QVERIFY(child);
+    QVERIFY(child->GetCellView()->InsertFileAsCell(-1, picture, true) >= 0);
+    QVERIFY(!m_boxes->ids().contains(1070));
+    m_boxes->answers << QMessageBox::StandardButton(answer);
+    QVERIFY(child->close());
+    QTRY_VERIFY(frame()->childFrames().isEmpty());
+
+    QStringList found;
+    QDirIterator it(work, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(work).relativeFilePath(it.next());
+    found.removeAll(QStringLiteral("DEMO"));
+    found.sort();
+    left.sort();
+    QCOMPARE(found, left);
 }
 
 namespace {

@@ -287,15 +287,27 @@ void TestScenarioPropDlg::refusals()
 void TestScenarioPropDlg::wxgaIsConfirmed_data()
 {
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("existing"); // a scenario of that name is in the folder already
     QTest::addColumn<int>("result");
-    QTest::newRow("Yes makes a WXGA scenario") << int(QMessageBox::Yes) << int(QDialog::Accepted);
-    QTest::newRow("No stays in the dialog") << int(QMessageBox::No) << int(QDialog::Rejected);
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("Yes makes a WXGA scenario")
+        << int(QMessageBox::Yes) << false << int(QDialog::Accepted) << QList<int>{1131};
+    QTest::newRow("No stays in the dialog and makes no folder")
+        << int(QMessageBox::No) << false << int(QDialog::Rejected) << QList<int>{1131};
+    QTest::newRow("No before the replace question keeps the scenario there")
+        << int(QMessageBox::No) << true << int(QDialog::Rejected) << QList<int>{1131};
 }
 
 void TestScenarioPropDlg::wxgaIsConfirmed()
 {
     QFETCH(int, answer);
+    QFETCH(bool, existing);
+    QFETCH(int, result);
     testutils::Sandbox sandbox;
+    if (existing) {
+        sandbox.write(QStringLiteral("WIDE/JPEGGRADE.DAT"), "20\r\n");
+        sandbox.write(QStringLiteral("WIDE/WIDE/DCSD0000.JPG"), "jpg");
+    }
     testutils::RecordingMessageBoxes boxes;
     boxes.answers << QMessageBox::StandardButton(answer);
     Dialog dialog;
@@ -304,11 +316,19 @@ void TestScenarioPropDlg::wxgaIsConfirmed()
     typeInto(dialog.nameEdit(), QStringLiteral("wide"));
     QTest::mouseClick(dialog.aspectButton(1), Qt::LeftButton);
     dialog.okButton()->click();
-    QCOMPARE(boxes.ids(), QList<int>{1131});
+    QTEST(boxes.ids(), "messages");
     QCOMPARE(boxes.shown[0].caption, QString());
     QCOMPARE(boxes.shown[0].owner, static_cast<QWidget *>(&dialog));
-    QTEST(dialog.result(), "result");
+    QCOMPARE(dialog.result(), result);
     QCOMPARE(dialog.m_nAspect, 1);
+    if (result != QDialog::Accepted) {
+        // The user gives up after the No: the disk is as it was before the dialog.
+        dialog.reject();
+        QCOMPARE(QFileInfo::exists(sandbox.filePath(QStringLiteral("WIDE"))), existing);
+        QCOMPARE(QFileInfo::exists(sandbox.filePath(QStringLiteral("WIDE/WIDE/DCSD0000.JPG"))), existing);
+    } else {
+        QVERIFY(QFileInfo(sandbox.filePath(QStringLiteral("WIDE/WIDE"))).isDir());
+    }
 }
 
 void TestScenarioPropDlg::music_data()

@@ -427,16 +427,18 @@ void TestScenarioDocument::saveModifiedNoRestoresBackupsAndKeepsFolder()
     box.write("OLD.BAK.RVX/S/S/SUBD0002.RVX", "edited 2");
     box.write("OLD.BAK.RVX/S/S/SUBD0002.BAK", "saved 2");
     box.write("OLD.BAK.RVX/S/S/DCSD0001.JPG", "pic");
+    box.write("OLD.BAK.RVX/S/S/DCSD0002.JPG", "made and thrown away");
     doc.SetModifiedFlag(true);
-    doc.AddCreatedFile(box.filePath("OLD.BAK.RVX/S/S/DCSD0001.JPG"), 0);
+    doc.AddCreatedFile(box.filePath("OLD.BAK.RVX/S/S/DCSD0002.JPG"), 0);
     QVERIFY(doc.SaveModified());
     QCOMPARE(box.read("OLD.BAK.RVX/S/S/SUBD0001.RVX"), QByteArray("saved 1"));
     QCOMPARE(box.read("OLD.BAK.RVX/S/S/SUBD0002.RVX"), QByteArray("saved 2"));
     QVERIFY(!QFile::exists(box.filePath("OLD.BAK.RVX/S/S/SUBD0001.BAK")));
+    // What was made since the last save goes with the changes; nothing else does.
     QCOMPARE(QDir(box.filePath("OLD.BAK.RVX/S/S")).entryList(QDir::Files),
              QStringList({"DCSD0001.JPG", "SUBD0001.RVX", "SUBD0002.RVX"}));
     QCOMPARE(doc.m_bKeepFolder, 1);
-    QCOMPARE(doc.CreatedFiles().size(), 1);
+    QVERIFY(doc.CreatedFiles().isEmpty());
     QCOMPARE(host.clipboardDrops, QStringList{doc.m_header.m_strDataFolder});
     doc.OnCloseDocument();
     QCOMPARE(host.purges, 0);
