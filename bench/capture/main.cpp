@@ -1,8 +1,12 @@
 // Prints, per presentation and capture library: the time of a whole capture through the
 // library's entry point, per slide and per captured step (a slide picture or a build), next
 // to the converter's own time estimate for that deck and to the office's time for exporting
-// one slide picture, measured on the same deck in the same run.
-// Usage: bench_capture [deck ...]   (default: a few small corpus decks)
+// the same deck to pictures, measured in the same run. The capture's time is split into the
+// fixed waits of the converter, the office's fixed cost (start, load, show start, first
+// slide, close), the time each slide and each build took to settle in the show (their own
+// transition or effect included), and the rest; show restarts and first-slide re-shows are
+// counted.
+// Usage: bench_capture [-n runs] [deck ...]   (default: a few small corpus decks, one run)
 // The waits between steps are the capture settings in use (the defaults unless changed).
 // The office runs on a private display of its own; the program's windows go to the Qt
 // platform in use (offscreen unless QT_QPA_PLATFORM says otherwise).
@@ -24,8 +28,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 using namespace automation;
 
@@ -54,8 +61,41 @@ struct Prepared
     bool ok = false;
     int slides = 0;
     int estimateSeconds = 0;
+    int waitFirstSlide = 0;
     QList<qint64> exportMs;
 };
+
+// Phases the office backend reports ("office-start 1234"), collected per measured call.
+std::map<QString, QList<qint64>> g_phases;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectPhases(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "qvx.office.timing") == 0) {
+        const int space = message.indexOf(u' ');
+        if (space > 0)
+            g_phases[message.left(space)] << message.mid(space + 1).toLongLong();
+        return;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+qint64 total(const QString &phase)
+{
+    qint64 sum = 0;
+    for (qint64 ms : g_phases[phase])
+        sum += ms;
+    return sum;
+}
+
+double median(QList<qint64> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2) / 1000.0;
+}
 
 // Opens the deck as a capture does and runs the preparation that ends in the time estimate;
 // before that, exports every slide once at the capture size (what the office alone needs
@@ -74,6 +114,7 @@ Prepared prepare(const Library &library, const QString &deck, const QString &scr
         if (!conv.Init(nullptr, scratch + u'/', QStringLiteral("estimate"), 0, 20, nullptr)
             || !conv.OpenPresentation(deck))
             return result;
+        result.waitFirstSlide = conv.m_nWaitTimeFirstSlide;
         const SlidesPtr slides = conv.m_presentation->Slides();
         result.slides = slides->Count();
         const QString picture = QDir(scratch).filePath(QStringLiteral("floor.bmp"));
@@ -114,6 +155,30 @@ int capturedSteps(const QString &folder, int *builds)
     return slides;
 }
 
+// The split of a capture's time, from the phases the backend reported. The converter's own
+// fixed waits: 1 s in Init, 1 s at the end of the entry point, the first slide's wait plus 3 s.
+void printCaptureSplit(double seconds, int waitFirstSlide)
+{
+    const qint64 converterWaits = 1000 + 1000 + waitFirstSlide * 1000 + 3000;
+    const qint64 fixed = total(QStringLiteral("office-start")) + total(QStringLiteral("load"))
+                         + total(QStringLiteral("show-start")) + total(QStringLiteral("first-slide"))
+                         + total(QStringLiteral("close"));
+    const qint64 stepping = total(QStringLiteral("slide")) + total(QStringLiteral("build"));
+    std::printf("  converter waits   %.2f s\n", converterWaits / 1000.0);
+    std::printf("  fixed cost        %.2f s (office start %.2f, load %.2f, show start %.2f, first slide %.2f, close %.2f)\n",
+                fixed / 1000.0, total(QStringLiteral("office-start")) / 1000.0, total(QStringLiteral("load")) / 1000.0,
+                total(QStringLiteral("show-start")) / 1000.0, total(QStringLiteral("first-slide")) / 1000.0,
+                total(QStringLiteral("close")) / 1000.0);
+    std::printf("  per slide         %.2f s median to settle (%lld slides after the first), per build %.2f s (%lld builds)\n",
+                median(g_phases[QStringLiteral("slide")]), qint64(g_phases[QStringLiteral("slide")].size()),
+                median(g_phases[QStringLiteral("build")]), qint64(g_phases[QStringLiteral("build")].size()));
+    std::printf("  rest              %.2f s (converter passes, screen copies, pictures written)\n",
+                seconds - (converterWaits + fixed + stepping) / 1000.0);
+    std::printf("  show restarts     %lld, first-slide re-shows %lld\n",
+                qint64(g_phases[QStringLiteral("show-restarted")].size()),
+                qint64(g_phases[QStringLiteral("first-slide-reshown")].size()));
+}
+
 void measure(const Library &library, const QString &deck)
 {
     std::printf("%s, %s\n", qPrintable(QFileInfo(deck).fileName()), library.file);
@@ -129,12 +194,20 @@ void measure(const Library &library, const QString &deck)
 
     QElapsedTimer t;
     t.start();
+    g_phases.clear();
     const Prepared prepared = prepare(library, deck, work.path());
     const qint64 prepareMs = t.elapsed();
     if (prepared.slides == 0) {
         std::printf("  cannot be opened\n");
         return;
     }
+    qint64 exportAll = 0;
+    for (qint64 ms : prepared.exportMs)
+        exportAll += ms;
+    const qint64 exportStart = total(QStringLiteral("office-start"));
+    const qint64 exportLoad = total(QStringLiteral("load"));
+    const qint64 exportClose = total(QStringLiteral("close"));
+    g_phases.clear();
 
     ASPECTRATE aspect = ASPECTRATE_XGA;
     t.restart();
@@ -155,6 +228,7 @@ void measure(const Library &library, const QString &deck)
     if (result != 0 || slides == 0)
         return;
     std::printf("  per slide         %.2f s   per step %.2f s\n", seconds / slides, seconds / steps);
+    printCaptureSplit(seconds, prepared.waitFirstSlide);
     if (prepared.ok) {
         const double estimate = prepared.estimateSeconds;
         std::printf("  estimate          %.0f s: %.2f s per slide, %.2f s per step; capture/estimate %.2f\n",
@@ -167,7 +241,11 @@ void measure(const Library &library, const QString &deck)
                 floor, qint64(exports.size()), exports.isEmpty() ? 0 : exports.last() / 1000.0,
                 floor > 0 ? seconds / slides / floor : 0.0);
     std::printf("  (estimate pass    %.1f s, office start and load included)\n", prepareMs / 1000.0);
+    std::printf("  office export     %.2f s for the deck (start %.2f, load %.2f, %d pictures %.2f, close %.2f)\n",
+                (exportStart + exportLoad + exportAll + exportClose) / 1000.0, exportStart / 1000.0,
+                exportLoad / 1000.0, int(prepared.exportMs.size()), exportAll / 1000.0, exportClose / 1000.0);
 }
+
 
 } // namespace
 
@@ -177,6 +255,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList decks = app.arguments().mid(1);
+    int runs = 1;
+    if (decks.size() >= 2 && decks.first() == QLatin1String("-n")) {
+        runs = qMax(1, decks.at(1).toInt());
+        decks = decks.mid(2);
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    g_previousHandler = qInstallMessageHandler(collectPhases);
+    QLoggingCategory::setFilterRules(QStringLiteral("qvx.office.timing.debug=true"));
     if (decks.isEmpty()) {
         for (const char *name : {"poi/bug68703.pptx", "poi/52244.ppt", "poi/45541_Header.pptx"}) {
             const QString path = QDir(QStringLiteral(QVX_CORPUS_DIR "/presentation")).filePath(QLatin1String(name));
@@ -200,6 +286,7 @@ int main(int argc, char **argv)
     answer.start();
     for (const QString &deck : decks)
         for (const Library &library : kLibraries)
-            measure(library, QFileInfo(deck).absoluteFilePath());
+            for (int run = 0; run < runs; ++run)
+                measure(library, QFileInfo(deck).absoluteFilePath());
     return 0;
 }

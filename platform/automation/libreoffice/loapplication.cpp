@@ -28,6 +28,8 @@
 
 using namespace css;
 
+Q_LOGGING_CATEGORY(lcOfficeTiming, "qvx.office.timing", QtInfoMsg)
+
 namespace automation::lo {
 
 OUString toOU(const QString &s)
@@ -67,6 +69,9 @@ Session::~Session()
 
 void Session::shutdown()
 {
+    if (!m_office)
+        return;
+    const qint64 startedMs = Clock::instance()->nowMs();
     show.reset();
     // Working copies are dropped unsaved; an office asked to end with a modified document
     // would otherwise ask whether to save it.
@@ -92,12 +97,14 @@ void Session::shutdown()
         doc->removedEffects.clear();
         doc->model.clear();
     }
-    if (m_office)
-        m_office->stop();
+    const bool wasRunning = m_office->isAlive();
+    m_office->stop();
     for (const DocumentPtr &doc : documents)
         if (!doc->copyPath.isEmpty())
             QFile::remove(doc->copyPath);
     documents.clear();
+    if (wasRunning)
+        qCDebug(lcOfficeTiming, "close %lld", Clock::instance()->nowMs() - startedMs);
 }
 
 void Session::checkAlive()
@@ -369,6 +376,7 @@ public:
 
         auto doc = std::make_shared<Document>();
         doc->copyPath = copy;
+        const qint64 loadStartedMs = Clock::instance()->nowMs();
         try {
             m_s->call([&] {
                 uno::Sequence<beans::PropertyValue> args(4);
@@ -414,7 +422,7 @@ public:
             throw AutomationError(AutomationError::OpenFailed,
                                   QStringLiteral("%1 is not a presentation the office can open").arg(fileName));
         }
-        doc->loadedAtMs = Clock::instance()->nowMs();
+        qCDebug(lcOfficeTiming, "load %lld", Clock::instance()->nowMs() - loadStartedMs);
         m_s->call([&] {
             uno::Reference<drawing::XDrawPages> pages = pagesOf(doc);
             for (sal_Int32 i = 0; i < pages->getCount(); ++i)
@@ -486,9 +494,11 @@ ApplicationPtr createApplication(const BackendOptions &options)
     if (options.version != QLatin1String(kVersionNewer) && options.version != QLatin1String(kVersionOlder))
         throw AutomationError(AutomationError::StartFailed,
                               QStringLiteral("unknown object model %1").arg(options.version));
+    const qint64 startedMs = Clock::instance()->nowMs();
     if (!session->office().start())
         throw AutomationError(AutomationError::StartFailed,
                               QStringLiteral("LibreOffice could not be started: %1").arg(session->office().errorText()));
+    qCDebug(lcOfficeTiming, "office-start %lld", Clock::instance()->nowMs() - startedMs);
     return std::make_shared<LoApplication>(session);
 }
 

@@ -18,12 +18,17 @@
 #include <com/sun/star/uno/Exception.hpp>
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMap>
 
 #include <functional>
 #include <limits>
 #include <map>
 #include <vector>
+
+// Where the time of a call goes (office start, load, show start, each step, close), one
+// "phase milliseconds" line each; off unless enabled ("qvx.office.timing.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcOfficeTiming)
 
 namespace automation::lo {
 
@@ -47,7 +52,6 @@ struct Document
 {
     css::uno::Reference<css::frame::XModel> model;
     QString copyPath;
-    qint64 loadedAtMs = 0;
     // Slide identifiers stay with their slide while others are deleted.
     std::vector<std::pair<css::uno::Reference<css::drawing::XDrawPage>, int>> slideIds;
     int nextSlideId = 256;

@@ -2,6 +2,8 @@
 
 #include "loanimations.h"
 
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -22,7 +24,6 @@ namespace {
 
 constexpr int kQuietMs = 150;            // no event and no screen change for this long: settled
 constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run
-constexpr int kStartDelayMs = 2000;      // a show started right after loading stalls
 constexpr int kFirstSlideRetryMs = 3000; // nothing shown by then: start the show again
 constexpr int kFirstSlideRetries = 2;
 
@@ -264,9 +265,16 @@ SlideShowWindowPtr ShowRunner::run()
         settings->setPropertyValue("UsePen", uno::Any(false));
         settings->setPropertyValue("Pause", uno::Any(sal_Int32(0)));
     });
-    const qint64 readyAt = m_doc->loadedAtMs + kStartDelayMs;
-    if (now() < readyAt)
-        Clock::instance()->wait(int(readyAt - now()));
+    const qint64 startedMs = now();
+    // A show started while the office still works through what loading and the changes
+    // above queued on its loop (layout, the animation model catching up with the tree)
+    // never shows its first slide: the office is let run until it has nothing left to do.
+    m_session->call([&] {
+        uno::Reference<awt::XToolkitExperimental> toolkit(awt::Toolkit::create(m_session->office().context()),
+                                                          uno::UNO_QUERY);
+        if (toolkit.is())
+            toolkit->processEventsToIdle();
+    });
     startShow();
 
     const qint64 deadline = now() + 10000;
@@ -275,6 +283,7 @@ SlideShowWindowPtr ShowRunner::run()
             fail(QStringLiteral("the slide show has no window"));
         Clock::instance()->wait(50);
     }
+    qCDebug(lcOfficeTiming, "show-start %lld", now() - startedMs);
     m_state = State::Stepping;
     m_firstSlidePending = true;
     m_windowObject = std::make_shared<LoShowWindow>(session);
@@ -394,6 +403,7 @@ void ShowRunner::processEvents(int maxMs)
                 // show put up its first slide before that: a slide whose builds all wait for
                 // a step raises no later event, and the show looks as if it never started.
                 // Shown again, the slide is reported like any other.
+                qCDebug(lcOfficeTiming, "first-slide-reshown %lld", t - m_stepStartedMs);
                 m_session->call([&] { m_controller->gotoFirstSlide(); });
                 m_stepStartedMs = now();
             } else {
@@ -401,6 +411,7 @@ void ShowRunner::processEvents(int maxMs)
                 // may never show its first slide; started again, it does.
                 m_session->call([&] { m_controller->removeSlideShowListener(listenerRefOf(m_listener.get())); });
                 m_listener->reset();
+                qCDebug(lcOfficeTiming, "show-restarted %lld", t - m_stepStartedMs);
                 startShow();
             }
         }
@@ -419,6 +430,8 @@ void ShowRunner::deliverStep()
         return;
     }
     const bool newSlide = m_firstSlidePending || e.slideEnded;
+    qCDebug(lcOfficeTiming, "%s %lld",
+            m_firstSlidePending ? "first-slide" : (newSlide ? "slide" : "build"), now() - m_stepStartedMs);
     m_firstSlidePending = false;
     {
         m_delivering = true;
