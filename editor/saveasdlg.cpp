@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "messageids.h"
+#include "scenarionamefields.h"
 #include "scenariopropdlg.h"
 #include "stringtable.h"
 
@@ -93,20 +94,7 @@ void CSaveAsDlg::OnNameChange(const QString &text)
     if (m_inChange)
         return;
     m_inChange = true;
-    const int caret = m_editName->cursorPosition();
-    if (AppServices::CountNameChars(text) > kMaxNameChars) {
-        m_editName->setText(m_lastAcceptedName);
-        m_editName->setCursorPosition(qMax(0, caret - 1));
-        QApplication::beep();
-    } else {
-        m_lastAcceptedName = text;
-        const QString filtered = AppServices::MakeScenarioName(text);
-        if (filtered != text) {
-            m_editName->setText(filtered);
-            m_editName->setCursorPosition(qMin(caret, int(filtered.size())));
-        }
-        m_strName = filtered;
-    }
+    ScenarioNameFields::FilterName(m_editName, text, kMaxNameChars, &m_lastAcceptedName, &m_strName);
     m_inChange = false;
 }
 
@@ -114,16 +102,9 @@ void CSaveAsDlg::OnFolderChange(const QString &text)
 {
     if (m_inChange)
         return;
-    QString trimmed = text;
-    while (trimmed.startsWith(u' '))
-        trimmed.remove(0, 1);
-    if (trimmed != text) {
-        m_inChange = true;
-        const int caret = m_editFolder->cursorPosition() - int(text.size() - trimmed.size());
-        m_editFolder->setText(trimmed);
-        m_editFolder->setCursorPosition(qMax(0, caret));
-        m_inChange = false;
-    }
+    m_inChange = true;
+    const QString trimmed = ScenarioNameFields::TrimFolder(m_editFolder, text);
+    m_inChange = false;
     m_btnOk->setEnabled(!trimmed.isEmpty());
     if (!trimmed.isEmpty())
         m_strFolder = trimmed;

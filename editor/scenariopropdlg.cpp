@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "messageboxservice.h"
 #include "messageids.h"
+#include "scenarionamefields.h"
 #include "palette.h"
 #include "qvx2app.h"
 #include "scenarioutil.h"
@@ -269,20 +270,7 @@ void CScenarioPropDlg::OnNameChange(const QString &text)
     if (m_inNameChange)
         return;
     m_inNameChange = true;
-    const int caret = m_editName->cursorPosition();
-    if (AppServices::CountNameChars(text) > kMaxNameChars) {
-        m_editName->setText(m_lastAcceptedName);
-        m_editName->setCursorPosition(qMax(0, caret - 1));
-        QApplication::beep();
-    } else {
-        m_lastAcceptedName = text;
-        const QString filtered = AppServices::MakeScenarioName(text);
-        if (filtered != text) {
-            m_editName->setText(filtered);
-            m_editName->setCursorPosition(qMin(caret, int(filtered.size())));
-        }
-        m_strName = filtered;
-    }
+    ScenarioNameFields::FilterName(m_editName, text, kMaxNameChars, &m_lastAcceptedName, &m_strName);
     m_inNameChange = false;
 }
 
@@ -290,16 +278,9 @@ void CScenarioPropDlg::OnFolderChange(const QString &text)
 {
     if (m_inFolderChange)
         return;
-    QString trimmed = text;
-    while (trimmed.startsWith(u' '))
-        trimmed.remove(0, 1);
-    if (trimmed != text) {
-        m_inFolderChange = true;
-        const int caret = m_editFolder->cursorPosition() - int(text.size() - trimmed.size());
-        m_editFolder->setText(trimmed);
-        m_editFolder->setCursorPosition(qMax(0, caret));
-        m_inFolderChange = false;
-    }
+    m_inFolderChange = true;
+    const QString trimmed = ScenarioNameFields::TrimFolder(m_editFolder, text);
+    m_inFolderChange = false;
     m_btnOk->setEnabled(!trimmed.isEmpty());
     if (!trimmed.isEmpty())
         m_strFolder = trimmed;
