@@ -26,6 +26,24 @@
 
 namespace {
 
+// The scenario commands the side pane answers by handing them to the cell list.
+bool isForwardedToCellView(int id)
+{
+    switch (id) {
+    case CommandId::FileSave:
+    case CommandId::FileSaveAs:
+    case CommandId::ScenarioTransfer:
+    case CommandId::ScenarioPreview:
+    case CommandId::ScenarioProperties:
+    case CommandId::FilePrint:
+    case CommandId::FilePrintDirect:
+    case CommandId::FilePrintPreview:
+        return true;
+    default:
+        return false;
+    }
+}
+
 constexpr int kCellMenuId = 135;
 // Imaging result reported when a picture of the pane cannot be made.
 constexpr int kPictureFailed = -10;
@@ -549,17 +567,8 @@ bool CmyView::onCommand(int id)
     case CommandId::EditPaste:
     case CommandId::EditClear:
         return true;
-    case CommandId::FileSave:
-    case CommandId::FileSaveAs:
-    case CommandId::ScenarioTransfer:
-    case CommandId::ScenarioPreview:
-    case CommandId::ScenarioProperties:
-    case CommandId::FilePrint:
-    case CommandId::FilePrintDirect:
-    case CommandId::FilePrintPreview:
-        return m_pCellView && m_pCellView->onCommand(id);
     default:
-        return false;
+        return isForwardedToCellView(id) && m_pCellView && m_pCellView->onCommand(id);
     }
 }
 
@@ -592,16 +601,7 @@ bool CmyView::onUpdateCommand(int id, CommandState &state)
     case CommandId::EditClear:
         state.enabled = false;
         return true;
-    case CommandId::FileSave:
-    case CommandId::FileSaveAs:
-    case CommandId::ScenarioTransfer:
-    case CommandId::ScenarioPreview:
-    case CommandId::ScenarioProperties:
-    case CommandId::FilePrint:
-    case CommandId::FilePrintDirect:
-    case CommandId::FilePrintPreview:
-        return m_pCellView && m_pCellView->onUpdateCommand(id, state);
     default:
-        return false;
+        return isForwardedToCellView(id) && m_pCellView && m_pCellView->onUpdateCommand(id, state);
     }
 }

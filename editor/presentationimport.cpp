@@ -25,26 +25,6 @@ bool isSkippedRow(const QString &line)
            || line.contains(QLatin1String("*CONTROL"));
 }
 
-// Lines of a text file as bytes, without their line ends; false when it cannot be read.
-bool readByteLines(const QString &path, QList<QByteArray> *lines)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    QList<QByteArray> result = bytes.split('\n');
-    if (!result.isEmpty() && result.last().isEmpty())
-        result.removeLast();
-    for (QByteArray &line : result) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    *lines = result;
-    return true;
-}
-
 QString firstField(const QByteArray &line)
 {
     return CScenarioUtil::GetField(CScenarioUtil::DecodeFileText(line), u',', 0);
@@ -180,7 +160,7 @@ bool CPresentationImport::CopyAnimationScenario(const QString &convertedDataFold
     const QString source = CScenarioUtil::FindInFolder(CScenarioUtil::GetFolder(slideFolder),
                                                        CScenarioUtil::AddRvxExt(CScenarioUtil::GetFileName(slideFolder)));
     QList<QByteArray> lines;
-    if (!readByteLines(source, &lines)) {
+    if (!CScenarioUtil::ReadRawLines(source, &lines)) {
         AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return false;
     }

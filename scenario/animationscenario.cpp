@@ -18,30 +18,6 @@ const QLatin1String kRvxExt(".RVX");
 const QLatin1String kRvBackupExt(".RV_");
 const QLatin1String kBakExt(".BAK");
 
-// The lines of a file as raw bytes, line ends (LF or CRLF) removed. Lines the program does not
-// change are written back byte for byte, so text that does not decode cleanly survives.
-bool readRawLines(const QString &path, QList<QByteArray> *lines)
-{
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    // A CP932 trail byte is never a line feed or carriage return, so splitting bytes is safe.
-    QList<QByteArray> result = bytes.split('\n');
-    if (!result.isEmpty() && result.last().isEmpty())
-        result.removeLast();
-    for (QByteArray &line : result) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    *lines = result;
-    return true;
-}
-
 bool saveRawLines(const QString &path, const QList<QByteArray> &lines)
 {
     if (path.isEmpty())
@@ -199,7 +175,7 @@ int CAnimationScenario::ReadShapeList(const QString &rvxPath)
 {
     ClearShapeList();
     QList<QByteArray> lines;
-    if (!readRawLines(rvxPath, &lines)) {
+    if (!CScenarioUtil::ReadRawLines(rvxPath, &lines)) {
         AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
@@ -224,7 +200,7 @@ int CAnimationScenario::ReadPlayLines(const QString &rvxPath, QStringList *lines
 {
     lines->clear();
     QList<QByteArray> raw;
-    if (!readRawLines(rvxPath, &raw)) {
+    if (!CScenarioUtil::ReadRawLines(rvxPath, &raw)) {
         AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
@@ -247,7 +223,7 @@ int CAnimationScenario::WriteShapeList()
 {
     const QString path = GetRvxPath();
     QList<QByteArray> lines;
-    if (!readRawLines(path, &lines)) {
+    if (!CScenarioUtil::ReadRawLines(path, &lines)) {
         AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
@@ -299,7 +275,7 @@ QString CAnimationScenario::RvBackupPathOf(const QString &base)
 std::unique_ptr<CShapeRecord> CAnimationScenario::ReadFirstShapeLine(const QString &rvxPath)
 {
     QList<QByteArray> lines;
-    if (!readRawLines(rvxPath, &lines)) {
+    if (!CScenarioUtil::ReadRawLines(rvxPath, &lines)) {
         AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return nullptr;
     }
@@ -318,7 +294,7 @@ int CAnimationScenario::UpdateFirstShapeLine(const QString &base, CCellRecord &c
 
     const QString path = RvxPathOf(base);
     QList<QByteArray> lines;
-    if (!readRawLines(path, &lines)) {
+    if (!CScenarioUtil::ReadRawLines(path, &lines)) {
         AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }
@@ -367,7 +343,7 @@ int CAnimationScenario::RestoreShapeList(const QString &base)
 int CAnimationScenario::CopyTextFile(const QString &source, const QString &target)
 {
     QList<QByteArray> lines;
-    if (!readRawLines(source, &lines) || !saveRawLines(target, lines)) {
+    if (!CScenarioUtil::ReadRawLines(source, &lines) || !saveRawLines(target, lines)) {
         AppServices::WarningBoxId(MessageId::kCannotOpenRvx);
         return -1;
     }

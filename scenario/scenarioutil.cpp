@@ -427,3 +427,25 @@ int DeleteScenarioFolder(const QString &folder)
     dir.rmdir(folder);
     return 0;
 }
+
+bool CScenarioUtil::ReadRawLines(const QString &path, QList<QByteArray> *lines)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // A CP932 trail byte is never a line feed or carriage return, so splitting bytes is safe.
+    QList<QByteArray> result = bytes.split('\n');
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    for (QByteArray &line : result) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    *lines = result;
+    return true;
+}

@@ -30,6 +30,10 @@ public:
 
     // Scenario files are CP932 on disk and QString inside the program.
     static QString DecodeFileText(const QByteArray &bytes);
+    // The lines of a file as raw bytes, line ends (LF or CRLF) removed; false when it cannot
+    // be read. Lines the program does not change are written back byte for byte, so text that
+    // does not decode cleanly survives.
+    static bool ReadRawLines(const QString &path, QList<QByteArray> *lines);
     // `ok` turns false when a character has no CP932 form (it would be written as "?").
     static QByteArray EncodeFileText(const QString &text, bool *ok = nullptr);
     // Reads a CP932 text file into lines; accepts LF and CRLF. False when it cannot be read.
