@@ -8,9 +8,11 @@
 #include "testutils.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QtTest>
 
 #include <csignal>
+#include <utility>
 
 using namespace automation;
 
@@ -93,6 +95,84 @@ QList<qint64> newOffices(const QList<qint64> &before)
             result << pid;
     return result;
 }
+
+// Whether every thread of `pid` has stopped. A stop signal is only queued when kill()
+// returns: each thread stops once it next runs, and until the last has, the office may still
+// take a call and answer it.
+bool everyThreadStopped(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return false;
+    for (const QString &thread : threads) {
+        QFile stat(QStringLiteral("%1/%2/stat").arg(tasks, thread));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;   // the thread ended
+        const QByteArray line = stat.readAll();
+        const qsizetype at = line.lastIndexOf(')') + 2;
+        const char state = at > 1 && at < line.size() ? line.at(at) : '?';
+        if (state != 'T' && state != 't')
+            return false;
+    }
+    return true;
+}
+
+// The real clock, except that the wait after `holdNext()` lasts `ms` longer: the caller of a
+// call comes back late, as on a busy machine.
+class LateCallerClock : public SystemClock
+{
+public:
+    LateCallerClock() : m_previous(Clock::instance()) { Clock::setInstance(this); }
+    ~LateCallerClock() override
+    {
+        Clock::setInstance(nullptr);
+        if (Clock::instance() != m_previous)
+            Clock::setInstance(m_previous);
+    }
+    void holdNext(int ms) { m_hold = ms; }
+    void wait(int ms) override { SystemClock::wait(ms + std::exchange(m_hold, 0)); }
+
+private:
+    Clock *m_previous;
+    int m_hold = 0;
+};
+
+// The phases the backend reports on its timing channel ("first-slide 1234"), by name.
+class TimingLog
+{
+public:
+    TimingLog()
+    {
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("qvx.office.timing.debug=true"));
+        s_previous = qInstallMessageHandler(record);
+    }
+    ~TimingLog()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList phases()
+    {
+        QStringList names;
+        for (const QString &line : std::as_const(s_lines))
+            names << line.section(u' ', 0, 0);
+        return names;
+    }
+
+private:
+    // The backend reports its phases from the thread that drives it, this one.
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category && qstrcmp(context.category, "qvx.office.timing") == 0)
+            s_lines << message;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 } // namespace
 
@@ -331,13 +411,20 @@ void TestLoBackend::deletedEffectStaysDeleted()
 void TestLoBackend::showRaisesEveryStep_data()
 {
     QTest::addColumn<QString>("format");
-    QTest::newRow("pptx") << QStringLiteral("pptx");
-    QTest::newRow("ppt") << QStringLiteral("ppt");
+    // How much later than the office the backend looks at the starting show: the office
+    // puts up the first slide in about two seconds, so with a hold of five the slide is up
+    // before the backend sees the show running.
+    QTest::addColumn<int>("lateMs");
+    QTest::newRow("pptx") << QStringLiteral("pptx") << 0;
+    QTest::newRow("ppt") << QStringLiteral("ppt") << 0;
+    QTest::newRow("pptx, the backend looks late") << QStringLiteral("pptx") << 5000;
 }
 
 void TestLoBackend::showRaisesEveryStep()
 {
     QFETCH(QString, format);
+    QFETCH(int, lateMs);
+    LateCallerClock clock;   // outlives the office, whose threads read the clock
     // A capture runs its show in an office of its own, with one working copy open.
     ApplicationPtr app = lo::createApplication();
     PresentationPtr presentation = app->Presentations()->Open(m_decks.value(format), kFalse, kTrue, kFalse);
@@ -346,13 +433,20 @@ void TestLoBackend::showRaisesEveryStep()
     const int cookie = app->Advise(&sink);
     QElapsedTimer timer;
     timer.start();
+    TimingLog timing;
+    clock.holdNext(lateMs);
     presentation->SlideShowSettings()->Run();
+    clock.holdNext(0);
     QCOMPARE(sink.log, QStringList{QStringLiteral("begin")});
     while (!sink.ended && timer.elapsed() < 120000)
         app->ProcessEvents(100);
     app->Unadvise(cookie);
     app->Quit();
     qDebug("show of %s: %lld ms", qPrintable(format), timer.elapsed());
+    // The show started once and its first slide was taken from its first showing.
+    QCOMPARE(timing.phases().count(QStringLiteral("show-restarted")), 0);
+    QCOMPARE(timing.phases().count(QStringLiteral("first-slide-reshown")), 0);
+    QCOMPARE(timing.phases().count(QStringLiteral("first-slide")), 1);
     // The hidden slide is not shown; each animated shape is one build, with its first
     // effect only: the last slide's shape appears and does not leave again.
     QCOMPARE(sink.log.join(QStringLiteral(", ")),
@@ -512,8 +606,10 @@ void TestLoBackend::stalledOfficeIsEndedAfterTheCallLimit()
     QVERIFY(!own.isEmpty());
     // An office that stops answering (here: stopped by a signal) blocks the call only up to
     // the limit.
-    for (qint64 pid : own)
+    for (qint64 pid : own) {
         ::kill(pid_t(pid), SIGSTOP);
+        QTRY_VERIFY_WITH_TIMEOUT(everyThreadStopped(pid), 10000);
+    }
     QElapsedTimer timer;
     timer.start();
     QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Count());

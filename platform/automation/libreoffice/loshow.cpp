@@ -5,6 +5,8 @@
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/document/XEventBroadcaster.hpp>
+#include <com/sun/star/document/XEventListener.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
@@ -12,7 +14,7 @@
 #include <com/sun/star/presentation/XPresentation2.hpp>
 #include <com/sun/star/presentation/XPresentationSupplier.hpp>
 #include <com/sun/star/presentation/XSlideShowListener.hpp>
-#include <cppuhelper/implbase1.hxx>
+#include <cppuhelper/implbase2.hxx>
 
 #include <QScopeGuard>
 
@@ -35,7 +37,14 @@ qint64 now()
 } // namespace
 
 // Records what the show reports; called on the office's threads.
-class ShowListener : public cppu::WeakImplHelper1<presentation::XSlideShowListener>
+//
+// The office puts up the first slide from its own loop once the show has started, and a call
+// of ours that finds the show running may come after that: a listener added then misses the
+// first slide. The document announces the start ("OnStartPresentation") from inside the
+// show's start, after its controller exists and before the first slide is put up, and waits
+// for the answer; the listener attaches itself there, so it sees the show from its first event.
+class ShowListener
+    : public cppu::WeakImplHelper2<presentation::XSlideShowListener, document::XEventListener>
 {
 public:
     ShowRunner::Events peek()
@@ -48,6 +57,54 @@ public:
         std::lock_guard lock(m_mutex);
         m_events = {};
     }
+    // Before a show starts: it has no listener yet.
+    void forgetShow()
+    {
+        std::lock_guard lock(m_mutex);
+        m_events = {};
+        m_attached = false;
+        m_attachedAtStart = false;
+    }
+    // Only the first of the start announcement and the caller's late attach adds the
+    // listener, so that no event is counted twice.
+    bool claimAttach()
+    {
+        std::lock_guard lock(m_mutex);
+        return !std::exchange(m_attached, true);
+    }
+    void releaseAttach()
+    {
+        std::lock_guard lock(m_mutex);
+        m_attached = false;
+    }
+    bool attachedAtStart()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_attachedAtStart;
+    }
+
+    void SAL_CALL notifyEvent(const document::EventObject &event) override
+    {
+        if (event.EventName != "OnStartPresentation" || !claimAttach())
+            return;
+        // No watch here: this runs on the office's call, which the caller's watch covers,
+        // and the calls below are answered by the very thread that waits for us.
+        try {
+            uno::Reference<presentation::XPresentationSupplier> supplier(event.Source, uno::UNO_QUERY_THROW);
+            uno::Reference<presentation::XPresentation2> show(supplier->getPresentation(), uno::UNO_QUERY_THROW);
+            const uno::Reference<presentation::XSlideShowController> controller = show->getController();
+            if (!controller.is()) {
+                releaseAttach();
+                return;
+            }
+            controller->addSlideShowListener(this);
+            std::lock_guard lock(m_mutex);
+            m_attachedAtStart = true;
+        } catch (const uno::Exception &) {
+            // The caller attaches once it sees the show running.
+            releaseAttach();
+        }
+    }
 
     void SAL_CALL paused() override { note([](auto &e) { e.paused = true; }); }
     void SAL_CALL resumed() override { note([](auto &) {}); }
@@ -56,6 +113,7 @@ public:
     void SAL_CALL slideAnimationsEnded() override
     {
         note([](auto &e) {
+            e.slideShown = true;
             if (e.slideEnded)
                 e.newSlideBegan = true;
         });
@@ -66,10 +124,13 @@ public:
     {
         const int type = safeNodeType(node);
         note([type](auto &e) {
-            if (isEffect(type))
+            if (isEffect(type)) {
                 ++e.openEffects;
-            else if (type == presentation::EffectNodeType::TIMING_ROOT && e.slideEnded)
-                e.newSlideBegan = true;
+            } else if (type == presentation::EffectNodeType::TIMING_ROOT) {
+                e.slideShown = true;
+                if (e.slideEnded)
+                    e.newSlideBegan = true;
+            }
         });
     }
     void SAL_CALL endEvent(const uno::Reference<animations::XAnimationNode> &node) override
@@ -107,6 +168,8 @@ private:
 
     std::mutex m_mutex;
     ShowRunner::Events m_events;
+    bool m_attached = false;
+    bool m_attachedAtStart = false;
 };
 
 namespace {
@@ -217,6 +280,7 @@ void ShowRunner::startShow()
             while (show->isRunning() && now() < deadline)
                 Clock::instance()->wait(50);
         }
+        m_listener->forgetShow();
         show->start();
     });
     const qint64 deadline = now() + 10000;
@@ -231,7 +295,12 @@ void ShowRunner::startShow()
             fail(QStringLiteral("the slide show did not start"));
         Clock::instance()->wait(50);
     }
-    m_session->call([&] { m_controller->addSlideShowListener(listenerRefOf(m_listener.get())); });
+    if (m_listener->claimAttach()) {
+        // The start was not announced to us (or attaching there failed): the first slide
+        // may already be up, and the first-slide check below finds out.
+        qCDebug(lcOfficeTiming, "listener-attached-late 0");
+        m_session->call([&] { m_controller->addSlideShowListener(listenerRefOf(m_listener.get())); });
+    }
     m_stepStartedMs = now();
 }
 
@@ -264,6 +333,9 @@ SlideShowWindowPtr ShowRunner::run()
         settings->setPropertyValue("StartWithNavigator", uno::Any(false));
         settings->setPropertyValue("UsePen", uno::Any(false));
         settings->setPropertyValue("Pause", uno::Any(sal_Int32(0)));
+        m_documentEvents.set(m_doc->model, uno::UNO_QUERY);
+        if (m_documentEvents.is())
+            m_documentEvents->addEventListener(uno::Reference<document::XEventListener>(m_listener.get()));
     });
     const qint64 startedMs = now();
     // A show started while the office still works through what loading and the changes
@@ -353,8 +425,10 @@ bool ShowRunner::settled()
 {
     const Events e = m_listener->peek();
     const qint64 t = now();
-    const bool eventsDone = e.count > 0 && e.openEffects == 0 && (!e.slideEnded || e.newSlideBegan || e.paused)
-                            && t - e.lastAtMs >= kQuietMs;
+    // The show reports its start before the first slide is up: that slide counts from the
+    // event that shows it.
+    const bool eventsDone = e.count > 0 && e.openEffects == 0 && (!m_firstSlidePending || e.slideShown)
+                            && (!e.slideEnded || e.newSlideBegan || e.paused) && t - e.lastAtMs >= kQuietMs;
     // The screen is also watched while effects run (less often), so that a picture that
     // keeps moving (a film) counts as a show that is alive.
     if (eventsDone || t - m_lastGrabMs >= kBusyGrabIntervalMs) {
@@ -394,15 +468,17 @@ void ShowRunner::processEvents(int maxMs)
             // Still moving after the longest a step may take (a film, an endless effect):
             // the step is taken as it stands now.
             deliverStep();
-        } else if (m_firstSlidePending && m_restarts < kFirstSlideRetries && e.count == 0
-                   && t - m_stepStartedMs > kFirstSlideRetryMs) {
+        } else if (m_firstSlidePending && m_restarts < kFirstSlideRetries && !e.slideShown
+                   && t - lastSign > kFirstSlideRetryMs) {
             ++m_restarts;
-            const bool slideShown = m_session->call([&] { return m_controller->getCurrentSlideIndex() >= 0; });
+            const bool lateListener = !m_listener->attachedAtStart();
+            const bool slideShown =
+                lateListener && m_session->call([&] { return m_controller->getCurrentSlideIndex() >= 0; });
             if (m_restarts == 1 && slideShown) {
-                // The listener is attached once the show runs, and a busy machine may let the
-                // show put up its first slide before that: a slide whose builds all wait for
-                // a step raises no later event, and the show looks as if it never started.
-                // Shown again, the slide is reported like any other.
+                // A listener attached only once the show ran may have come after the first
+                // slide was put up: a slide whose builds all wait for a step raises no later
+                // event, and the show looks as if it never started. Shown again, the slide
+                // is reported like any other.
                 qCDebug(lcOfficeTiming, "first-slide-reshown %lld", t - m_stepStartedMs);
                 m_session->call([&] { m_controller->gotoFirstSlide(); });
                 m_stepStartedMs = now();
@@ -455,6 +531,9 @@ void ShowRunner::endShow(bool deliver)
 {
     m_state = State::Ended;
     m_session->call([&] {
+        if (m_documentEvents.is())
+            m_documentEvents->removeEventListener(uno::Reference<document::XEventListener>(m_listener.get()));
+        m_documentEvents.clear();
         if (m_controller.is())
             m_controller->removeSlideShowListener(listenerRefOf(m_listener.get()));
         presentationOf(m_doc)->end();

@@ -2,6 +2,7 @@
 
 #include "losession.h"
 
+#include <com/sun/star/document/XEventBroadcaster.hpp>
 #include <com/sun/star/presentation/XSlideShowController.hpp>
 #include <rtl/ref.hxx>
 
@@ -38,6 +39,7 @@ public:
     {
         int count = 0;
         int openEffects = 0;
+        bool slideShown = false;   // a slide is up: its animations began, or it has none
         bool slideEnded = false;
         bool newSlideBegan = false;
         bool paused = false;
@@ -59,6 +61,7 @@ private:
     State m_state = State::Idle;
     css::uno::Reference<css::presentation::XSlideShowController> m_controller;
     rtl::Reference<ShowListener> m_listener;
+    css::uno::Reference<css::document::XEventBroadcaster> m_documentEvents;
     SlideShowWindowPtr m_windowObject;
     unsigned long m_window = 0;
     bool m_firstSlidePending = true;
