@@ -9,9 +9,12 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <utility>
 
 using namespace automation;
@@ -415,19 +418,27 @@ void TestLoBackend::showRaisesEveryStep_data()
     // puts up the first slide in about two seconds, so with a hold of five the slide is up
     // before the backend sees the show running.
     QTest::addColumn<int>("lateMs");
-    QTest::newRow("pptx") << QStringLiteral("pptx") << 0;
-    QTest::newRow("ppt") << QStringLiteral("ppt") << 0;
-    QTest::newRow("pptx, the backend looks late") << QStringLiteral("pptx") << 5000;
+    // How long the office is held still right after the show started, as a busy machine may
+    // hold it before the first slide is up: longer than the show waits before it counts as
+    // not starting.
+    QTest::addColumn<int>("stillMs");
+    QTest::newRow("pptx") << QStringLiteral("pptx") << 0 << 0;
+    QTest::newRow("ppt") << QStringLiteral("ppt") << 0 << 0;
+    QTest::newRow("pptx, the backend looks late") << QStringLiteral("pptx") << 5000 << 0;
+    QTest::newRow("pptx, the office is slow to the first slide") << QStringLiteral("pptx") << 0 << 4000;
 }
 
 void TestLoBackend::showRaisesEveryStep()
 {
     QFETCH(QString, format);
     QFETCH(int, lateMs);
+    QFETCH(int, stillMs);
     LateCallerClock clock;   // outlives the office, whose threads read the clock
+    const QList<qint64> shared = officeProcesses();
     // A capture runs its show in an office of its own, with one working copy open.
     ApplicationPtr app = lo::createApplication();
     PresentationPtr presentation = app->Presentations()->Open(m_decks.value(format), kFalse, kTrue, kFalse);
+    const QList<qint64> own = newOffices(shared);
     RecordingSink sink;
     sink.pumpInHandler = app.get();
     const int cookie = app->Advise(&sink);
@@ -438,6 +449,23 @@ void TestLoBackend::showRaisesEveryStep()
     presentation->SlideShowSettings()->Run();
     clock.holdNext(0);
     QCOMPARE(sink.log, QStringList{QStringLiteral("begin")});
+    std::thread resume;
+    if (stillMs > 0) {
+        for (qint64 pid : own) {
+            ::kill(pid_t(pid), SIGSTOP);
+            QTRY_VERIFY_WITH_TIMEOUT(everyThreadStopped(pid), 10000);
+        }
+        // Resumed from beside, so that a call the backend makes meanwhile cannot hold it up.
+        resume = std::thread([own, stillMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stillMs));
+            for (qint64 pid : own)
+                ::kill(pid_t(pid), SIGCONT);
+        });
+    }
+    const auto joinResume = qScopeGuard([&resume] {
+        if (resume.joinable())
+            resume.join();
+    });
     while (!sink.ended && timer.elapsed() < 120000)
         app->ProcessEvents(100);
     app->Unadvise(cookie);

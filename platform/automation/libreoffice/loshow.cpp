@@ -469,11 +469,15 @@ void ShowRunner::processEvents(int maxMs)
             // the step is taken as it stands now.
             deliverStep();
         } else if (m_firstSlidePending && m_restarts < kFirstSlideRetries && !e.slideShown
-                   && t - lastSign > kFirstSlideRetryMs) {
+                   && (!m_listener->attachedAtStart() || e.count == 0) && t - lastSign > kFirstSlideRetryMs) {
+            // A show seen from its start that began putting up its first slide is left to
+            // finish it: after the start the office keeps the show window still for a while
+            // (about two seconds, longer on a busy machine) before the slide appears, and a
+            // restart then only starts that wait over. Only a show whose start went unseen,
+            // or that raised nothing at all, is helped along here.
             ++m_restarts;
-            const bool lateListener = !m_listener->attachedAtStart();
-            const bool slideShown =
-                lateListener && m_session->call([&] { return m_controller->getCurrentSlideIndex() >= 0; });
+            const bool slideShown = !m_listener->attachedAtStart()
+                                    && m_session->call([&] { return m_controller->getCurrentSlideIndex() >= 0; });
             if (m_restarts == 1 && slideShown) {
                 // A listener attached only once the show ran may have come after the first
                 // slide was put up: a slide whose builds all wait for a step raises no later
