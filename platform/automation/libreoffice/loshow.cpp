@@ -233,6 +233,21 @@ uno::Reference<presentation::XSlideShowListener> listenerRefOf(ShowListener *lis
     return uno::Reference<presentation::XSlideShowListener>(listener);
 }
 
+// The document announces the start of its show only to the listeners of its older event
+// interface, which the office's headers mark as deprecated.
+void listenToDocument(const uno::Reference<document::XEventBroadcaster> &document, ShowListener *listener,
+                      bool listen)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const uno::Reference<document::XEventListener> ref(listener);
+    if (listen)
+        document->addEventListener(ref);
+    else
+        document->removeEventListener(ref);
+#pragma GCC diagnostic pop
+}
+
 uno::Reference<presentation::XPresentation2> presentationOf(const DocumentPtr &doc)
 {
     uno::Reference<presentation::XPresentationSupplier> supplier(doc->model, uno::UNO_QUERY_THROW);
@@ -335,7 +350,7 @@ SlideShowWindowPtr ShowRunner::run()
         settings->setPropertyValue("Pause", uno::Any(sal_Int32(0)));
         m_documentEvents.set(m_doc->model, uno::UNO_QUERY);
         if (m_documentEvents.is())
-            m_documentEvents->addEventListener(uno::Reference<document::XEventListener>(m_listener.get()));
+            listenToDocument(m_documentEvents, m_listener.get(), true);
     });
     const qint64 startedMs = now();
     // A show started while the office still works through what loading and the changes
@@ -536,7 +551,7 @@ void ShowRunner::endShow(bool deliver)
     m_state = State::Ended;
     m_session->call([&] {
         if (m_documentEvents.is())
-            m_documentEvents->removeEventListener(uno::Reference<document::XEventListener>(m_listener.get()));
+            listenToDocument(m_documentEvents, m_listener.get(), false);
         m_documentEvents.clear();
         if (m_controller.is())
             m_controller->removeSlideShowListener(listenerRefOf(m_listener.get()));
