@@ -67,25 +67,11 @@ public:
     QSize ThumbnailSize() const { return m_sizeThumb; }
 
     // --- Importing ----------------------------------------------------------------------
-    static int ClassifyCellFile(const QString &name) { return CCellImporter::ClassifyCellFile(name); }
-    static QString MakeUniqueMediaName(const QString &prefix, const QString &folder,
-                                       const QString &extension)
-    {
-        return CCellImporter::MakeUniqueMediaName(prefix, folder, extension);
-    }
     // The import's operations (see CCellFileImport), for the drop target, the browser and
     // the commands.
     int InsertFileAsCell(int row, const QString &path, bool undoable)
     {
         return m_import.InsertFileAsCell(row, path, undoable);
-    }
-    int ImportImageCell(int row, const QString &dataFolder, const QString &path)
-    {
-        return m_import.ImportImageCell(row, dataFolder, path);
-    }
-    int ImportMovieCell(int row, const QString &dataFolder, const QString &path)
-    {
-        return m_import.ImportMovieCell(row, dataFolder, path);
     }
     int ImportAnimationCell(int row, const QString &dataFolder, const QString &path)
     {
@@ -96,17 +82,8 @@ public:
     {
         return m_import.ImportConvertedScenario(folder, name, row, pptx);
     }
-    // The loader's rows (see CCellLoader).
+    // A row for a cell read from a scenario file (see CCellLoader).
     int InsertCellFromRecord(int row, const CCellRecord &record) { return m_cells.InsertCellFromRecord(row, record); }
-    int InsertAnimationRow(int row, const QString &text, int modified)
-    {
-        return m_cells.InsertAnimationRow(row, text, modified);
-    }
-    int ReinsertCellFromRecord(int row, const QString &file) { return m_cells.ReinsertCellFromRecord(row, file); }
-    QImage MakeThumbnailBitmap(const QString &path, const QSize &size = QSize()) const
-    {
-        return m_cells.MakeThumbnailBitmap(path, size);
-    }
     bool CanInsertCell() const { return m_import.CanInsertCell(); }
 
     // --- Rows and records ---------------------------------------------------------------
@@ -137,18 +114,12 @@ public:
     QString GetSideRowFileName() const;
     QString GetSideRowShownFlag() const;
     static bool IsAnimationCell(const QString &text) { return text.startsWith(u'*'); }
-    // The .JPS beside a picture path when it exists, else "".
-    static QString FindSmallCopy(const QString &path) { return CCellLoader::FindSmallCopy(path); }
 
     // --- Referenced files, purge, file check --------------------------------------------
     // The clean-up's operations (see CScenarioCleanup).
     bool CollectReferencedFiles() { return m_cleanup.CollectReferencedFiles(); }
     const QStringList &ReferencedFiles() const { return m_cleanup.ReferencedFiles(); }
     const QStringList &ReferencedFolders() const { return m_cleanup.ReferencedFolders(); }
-    int PurgeUnreferencedFiles(const QString &folder, int depth)
-    {
-        return m_cleanup.PurgeUnreferencedFiles(folder, depth);
-    }
     virtual int CleanScenarioFolder() { return m_cleanup.CleanScenarioFolder(); }
     // Removes the rows whose media are missing; the number of rows removed.
     int CheckCellFiles();
@@ -232,10 +203,6 @@ public:
     void EditScenarioProperties();
     // Undo of the above: in place, or back to the former folder with the copy removed.
     void RevertScenarioProperties();
-    // 1 when the music name changed (a chosen file is copied in under a new DCSD name).
-    int ChangeBackgroundMusic(const QString &music) { return m_properties.ChangeBackgroundMusic(music); }
-    // Remakes the picture rows' thumbnails on the background colour; the number remade.
-    int RebuildThumbnails() { return m_cells.RebuildThumbnails(); }
     // Copies the scenario to a new name and folder and goes on editing the copy. False when
     // nothing changed (cancelled or refused, the reason shown).
     bool SaveScenarioAs();
