@@ -2,7 +2,6 @@
 
 #include "cellclipboard.h"
 #include "cellfileimport.h"
-#include "cellimporter.h"
 #include "celllistprinter.h"
 #include "celllistmodel.h"
 #include "cellloader.h"
