@@ -62,7 +62,9 @@ int CPreviewPane::TitleHeight() const
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this).bottom() + 1;
+    const QRect title =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    return title.bottom() + 1;
 }
 
 QSize CPreviewPane::minimumSizeHint() const

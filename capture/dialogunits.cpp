@@ -1,6 +1,5 @@
 #include "dialogunits.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>

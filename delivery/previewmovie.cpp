@@ -37,7 +37,6 @@ CPreviewMovie::~CPreviewMovie()
 bool CPreviewMovie::Open(const QString &path)
 {
     Close();
-    ReleaseStill();
     m_failed = false;
     QEventLoop loop;
     QTimer timeout;
@@ -120,16 +119,12 @@ bool CPreviewMovie::ShowStill(qint64 ms)
 {
     if (!m_open)
         return false;
-    if (!HasVideo()) {
-        m_player->pause();
-        return false;
-    }
     // A fresh movie flushes its first picture away while it settles into pause, and a seek
     // made before it has settled can be lost: the window would stay black. So the window
     // keeps the last picture it was given, and the seek waits for the pause's own picture.
-    m_holdStill = true;
+    m_holdStill = HasVideo();
     m_player->pause();
-    const bool shown = WaitForFrame();
+    const bool shown = m_holdStill && (m_lastFrame.isValid() || WaitForFrame());
     m_player->setPosition(ms);
     return shown;
 }
