@@ -96,9 +96,7 @@ void Session::shutdown()
         return;
     const qint64 startedMs = Clock::instance()->nowMs();
     show.reset();
-    // Nothing the office holds is needed any more: the working copies are private copies
-    // dropped unsaved and the profile is a throwaway copy. Closing each document and asking
-    // the office to end took most of a second, so the office is simply ended.
+    // The working copies are dropped unsaved together with the office (see OfficeProcess::stop).
     for (const DocumentPtr &doc : documents) {
         doc->slideIds.clear();
         doc->afterEffects.clear();
@@ -107,7 +105,7 @@ void Session::shutdown()
         doc->model.clear();
     }
     const bool wasRunning = m_office->isAlive();
-    m_office->stop(OfficeProcess::Ending::Discard);
+    m_office->stop();
     for (const DocumentPtr &doc : documents)
         if (!doc->copyPath.isEmpty())
             QFile::remove(doc->copyPath);

@@ -10,7 +10,6 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
@@ -440,34 +439,16 @@ OfficeProcess::CallWatch::~CallWatch()
     m_office.m_deadline = m_previousDeadline;
 }
 
-void OfficeProcess::stop(Ending ending)
+void OfficeProcess::stop()
 {
     // Proxies must go before the bridge does.
-    if (ending == Ending::Polite && m_desktop.is() && !m_lost && isAlive()) {
-        try {
-            CallWatch watch(*this, 10000);
-            m_desktop->terminate();
-        } catch (const uno::Exception &) {
-            // The bridge closes while terminate() returns; that is the normal way out.
-        }
-    }
     m_desktop.clear();
     m_remoteContext.clear();
 
     if (m_office) {
-        if (ending == Ending::Discard) {
-            killOffice();
-            m_office->waitForFinished(3000);
-        } else if (m_office->state() != QProcess::NotRunning && !m_office->waitForFinished(5000)) {
-            ::kill(-pid_t(m_pid.load()), SIGTERM);
-            if (!m_office->waitForFinished(3000)) {
-                killOffice();
-                m_office->waitForFinished(3000);
-            }
-        }
-        // The launcher may leave the office itself behind in the group.
-        if (m_pid > 0)
-            ::kill(-pid_t(m_pid.load()), SIGKILL);
+        // Its own group holds anything the office started.
+        killOffice();
+        m_office->waitForFinished(3000);
         m_office.reset();
         removePipe();
     }
@@ -483,8 +464,8 @@ void OfficeProcess::stop(Ending ending)
     m_folder.reset();
 }
 
-// An office that did not end by itself leaves its end of the pipe in the shared temporary
-// folder; only our own socket of that name is removed.
+// An office ended by a signal leaves its end of the pipe in the shared temporary folder;
+// only our own socket of that name is removed.
 void OfficeProcess::removePipe()
 {
     if (m_pipeName.isEmpty())

@@ -58,12 +58,11 @@ public:
     // The second half: waits until the office answers and connects to it.
     bool connectToOffice();
 
-    enum class Ending {
-        Polite,    // the office is asked to end, and signalled only if it does not
-        Discard,   // the office is ended at once: nothing it holds is needed any more
-    };
-    // Ends the office, then reaps every child and removes the private folder. Idempotent.
-    void stop(Ending ending = Ending::Polite);
+    // Ends the office at once, reaps it and removes the private folder. Nothing the office
+    // holds is needed by then: its documents are private working copies dropped unsaved and
+    // its profile a throwaway copy, and asking it to close each document and end took most
+    // of a second. Idempotent.
+    void stop();
 
     // The folder of the prepared profile inside `privateFolder`, made on first use by a
     // headless run of the office; empty when it cannot be made (a new office then makes a
