@@ -35,15 +35,13 @@
 namespace {
 
 constexpr int kSplitterMargin = 40;
-
-QString withSlash(const QString &folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
+// Where the slide list starts below the top of the preview group, for a title that fits in it.
+constexpr int kSlidesTop = 12;
 
 } // namespace
 
-CFileBrowsDlg::Layout CFileBrowsDlg::ComputeLayout(int cx, int cy, int comboHeight, int groupHeight)
+CFileBrowsDlg::Layout CFileBrowsDlg::ComputeLayout(int cx, int cy, int comboHeight, int groupHeight,
+                                                   int titleHeight)
 {
     Layout l;
     const int free = cy - groupHeight - comboHeight - 52;
@@ -60,7 +58,10 @@ CFileBrowsDlg::Layout CFileBrowsDlg::ComputeLayout(int cx, int cy, int comboHeig
     l.list = QRect(4, top + 4, width, free * 40 / 100);
     top = l.list.top() + l.list.height();
     l.group = QRect(4, top + 4, width, groupHeight);
-    l.slides = QRect(12, l.group.top() + 12, cx - 24, groupHeight - 26);
+    // The list keeps its place under the group's title; a font whose title is taller than
+    // that room moves only the list's top edge down, so the title stays readable.
+    const int slidesTop = l.group.top() + qMax(kSlidesTop, titleHeight);
+    l.slides = QRect(12, slidesTop, cx - 24, l.group.top() + groupHeight - 14 - slidesTop);
     return l;
 }
 
@@ -168,7 +169,8 @@ void CFileBrowsDlg::LayoutControls(int cx, int cy)
         return;
     m_bInLayout = true;
     const int comboHeight = m_wndFilter->sizeHint().height();
-    const Layout l = ComputeLayout(cx, cy, comboHeight, m_wndPreview->height());
+    const Layout l =
+        ComputeLayout(cx, cy, comboHeight, m_wndPreview->height(), m_wndPreview->TitleHeight());
     m_wndFilter->setGeometry(l.combo);
     m_wndTree->setGeometry(l.tree);
     m_wndSplitter->setGeometry(l.splitter);

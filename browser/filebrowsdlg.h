@@ -40,12 +40,13 @@ public:
     static constexpr int kMaxCells = 999;
 
     // Where each control goes for a bar of cx by cy pixels, given the filter's and the
-    // preview group's heights. The tree takes 60 % of what is left and the list 40 %.
+    // preview group's heights and the height of the group's title. The tree takes 60 % of
+    // what is left and the list 40 %.
     struct Layout
     {
         QRect combo, tree, splitter, label, list, group, slides;
     };
-    static Layout ComputeLayout(int cx, int cy, int comboHeight, int groupHeight);
+    static Layout ComputeLayout(int cx, int cy, int comboHeight, int groupHeight, int titleHeight);
 
     explicit CFileBrowsDlg(QWidget *parent = nullptr);
     ~CFileBrowsDlg() override;

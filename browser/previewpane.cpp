@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 CPreviewPane::CPreviewPane(QWidget *parent) : QGroupBox(parent)
 {
@@ -54,6 +56,15 @@ QRect CPreviewPane::PreviewBox() const
     const int x = contents.left() + qMax(0, (contents.width() - kPictureBox.width()) / 2);
     const int y = contents.top() + qMin(kMargin, qMax(0, contents.height() - kPictureBox.height()));
     return QRect(QPoint(x, y), kPictureBox);
+}
+
+int CPreviewPane::TitleHeight() const
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect title =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    return title.bottom() + 1;
 }
 
 QSize CPreviewPane::minimumSizeHint() const

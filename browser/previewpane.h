@@ -38,6 +38,8 @@ public:
     static QImage MovieBitmap();
     // Where kPictureBox stands: inside the frame, below the title, centred across.
     QRect PreviewBox() const;
+    // How far down from the group's top edge its title reaches.
+    int TitleHeight() const;
     // Tall and wide enough for the box inside the frame and below the title.
     QSize minimumSizeHint() const override;
 

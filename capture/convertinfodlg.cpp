@@ -44,9 +44,7 @@ CConvertInfoDlg::CConvertInfoDlg(ObjectModel model, QWidget *parent)
         return CCaptureStrings::text(model, CCaptureStrings::dialogText(kDialog, control));
     };
     const InfoLayout &at = layoutFor(model);
-    const DialogUnits du(this);
     setWindowTitle(text(0));
-    setFixedSize(du.x(at.size.width()), du.y(at.size.height()));
 
     m_intro = new QLabel(text(CCaptureStrings::kUnnumbered), this);
     m_intro->setWordWrap(true);
@@ -67,18 +65,27 @@ CConvertInfoDlg::CConvertInfoDlg(ObjectModel model, QWidget *parent)
     aspects->addButton(m_xga);
     aspects->addButton(m_wxga);
 
-    m_intro->setGeometry(du.rect(at.intro.x(), at.intro.y(), at.intro.width(), at.intro.height()));
-    auto place = [&du](QWidget *w, const QRect &r) {
-        w->setGeometry(du.rect(r.x(), r.y(), r.width(), r.height()));
+    auto place = [&](const DialogUnits &du) {
+        setFixedSize(du.x(at.size.width()), du.y(at.size.height()));
+        const std::pair<QWidget *, QRect> controls[] = {
+            {m_intro, at.intro},   {m_ok, at.ok},          {m_cancel, at.cancel},
+            {m_group, at.group},   {m_projector, at.projector},
+            {m_xga, at.xga},       {m_wxga, at.wxga},      {m_stopHint, at.stopHint},
+            {m_showAgain, at.showAgain}};
+        for (const auto &[control, r] : controls)
+            control->setGeometry(du.rect(r.x(), r.y(), r.width(), r.height()));
     };
-    place(m_ok, at.ok);
-    place(m_cancel, at.cancel);
-    place(m_group, at.group);
-    place(m_projector, at.projector);
-    place(m_xga, at.xga);
-    place(m_wxga, at.wxga);
-    place(m_stopHint, at.stopHint);
-    place(m_showAgain, at.showAgain);
+    // The design's proportions hold for its own font; with a wider or taller one the whole
+    // dialog grows evenly until every text shows in full. Wider first: wrapped texts need
+    // fewer lines then.
+    const QList<QWidget *> texts{m_intro, m_ok,   m_cancel,   m_projector,
+                                 m_xga,   m_wxga, m_stopHint, m_showAgain};
+    DialogUnits du(this);
+    place(du);
+    du = du.stretched(DialogUnits::stretchToShow(texts).width(), 1);
+    place(du);
+    du = du.stretched(1, DialogUnits::stretchToShow(texts).height());
+    place(du);
     // The group box is drawn behind the controls that sit on it.
     m_group->lower();
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
+#include <QSizeF>
 
 class QWidget;
 
@@ -15,7 +17,14 @@ public:
     int y(int units) const;
     QRect rect(int left, int top, int width, int height) const;
 
+    // The same units stretched by `across` and `down` (each at least 1).
+    DialogUnits stretched(double across, double down) const;
+    // How far the units must stretch, across and down, for every text of `controls` to show
+    // in full in the room it was placed in: a font wider or taller than the design's would
+    // otherwise cut texts off. 1 where everything fits.
+    static QSizeF stretchToShow(const QList<QWidget *> &controls);
+
 private:
-    int m_baseX;
-    int m_baseY;
+    double m_baseX;
+    double m_baseY;
 };

@@ -221,29 +221,13 @@ QSize CSlideConverter::GetSlidePixelSize()
     return QSize(width, height);
 }
 
-QSize CSlideConverter::FitSize(const QSize &size, const QSize &box)
-{
-    if (size.width() <= 0 || size.height() <= 0)
-        return QSize(0, 0);
-    auto mulDiv = [](qint64 a, qint64 b, qint64 c) {
-        return static_cast<int>((a * b + c / 2) / c);
-    };
-    int width = box.width();
-    int height = mulDiv(size.height(), box.width(), size.width());
-    if (height > box.height()) {
-        width = mulDiv(size.width(), box.height(), size.height());
-        height = box.height();
-    }
-    return QSize(width, height);
-}
-
 bool CSlideConverter::ExportThumbnails(const QString &extension, const QSize &canvas)
 {
     const SlidesPtr slides = m_presentation->Slides();
     const int n = slides->Count();
     if (n == 0)
         return true;
-    const QSize fitted = FitSize(GetSlidePixelSize(), canvas);
+    const QSize fitted = CScenarioUtil::FitSize(GetSlidePixelSize(), canvas);
     Progress(CCaptureStrings::kThumbnailsPhase, n);
     for (int i = 1; i <= n; ++i) {
         Position(i);
@@ -269,7 +253,7 @@ bool CSlideConverter::ExportOneSlide(const QString &extension, int index, const 
         return false;
     }
     const QSize pixels = GetSlidePixelSize();
-    const QSize fitted = FitSize(pixels, canvas);
+    const QSize fitted = CScenarioUtil::FitSize(pixels, canvas);
     QSize exportSize = fitted;
     if (m_nMajor == 12 && m_nMinor == 0 && m_nBuild == 6211
         && (pixels.width() < fitted.width() || pixels.height() < fitted.height()))

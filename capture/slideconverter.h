@@ -37,7 +37,6 @@ public:
     bool ExportOneSlide(const QString &extension, int index, const QSize &canvas);
     // The slide size in pixels of the show's screen resolution (96 per inch).
     QSize GetSlidePixelSize();
-    static QSize FitSize(const QSize &size, const QSize &box);
 
     // Normalises the working copy and starts the show.
     void RunCapture(int aspect, const QSize &captureSize);

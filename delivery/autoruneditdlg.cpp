@@ -180,15 +180,15 @@ void CAutorunEditDlg::addSelected()
         m_listAutorun->addItem(m_list.entries().constLast());
         break;
     case AutorunList::AddResult::NoShortName:
-        AppServices::Ask(DeliveryText::format(DeliveryText::kNoShortName, {shown}), QMessageBox::Ok,
-                         QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kNoShortName);
+        AppServices::Ask(DeliveryText::format(MessageId::kNoShortName, {shown}), QMessageBox::Ok,
+                         QMessageBox::NoIcon, QMessageBox::NoButton, MessageId::kNoShortName);
         break;
     case AutorunList::AddResult::TooLong:
-        AppServices::AskId(DeliveryText::kPathTooDeep, QMessageBox::Ok, QMessageBox::NoIcon);
+        AppServices::AskId(MessageId::kPathTooDeep, QMessageBox::Ok, QMessageBox::NoIcon);
         break;
     case AutorunList::AddResult::AlreadyListed:
-        AppServices::Ask(DeliveryText::format(DeliveryText::kAlreadyListed, {shown}), QMessageBox::Ok,
-                         QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kAlreadyListed);
+        AppServices::Ask(DeliveryText::format(MessageId::kAlreadyListed, {shown}), QMessageBox::Ok,
+                         QMessageBox::NoIcon, QMessageBox::NoButton, MessageId::kAlreadyListed);
         break;
     }
 }
@@ -220,9 +220,9 @@ void CAutorunEditDlg::accept()
     if (const int error = *saved) {
         // The list is not on the drive: say so and keep the edits for another try.
         const QString text = DeliveryText::withReason(
-            DeliveryText::format(DeliveryText::kCannotOpenFile, {AutorunFile::pathOn(m_list.root())}), error);
+            DeliveryText::format(MessageId::kCannotOpenFile, {AutorunFile::pathOn(m_list.root())}), error);
         AppServices::Ask(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
-                         DeliveryText::kCannotOpenFile);
+                         MessageId::kCannotOpenFile);
         return;
     }
     QDialog::accept();

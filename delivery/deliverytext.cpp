@@ -1,5 +1,6 @@
 #include "deliverytext.h"
 
+#include "messageids.h"
 #include "stringtable.h"
 
 #include <cerrno>
@@ -24,7 +25,7 @@ QString DeliveryText::format(int id, const QStringList &args)
 
 QString DeliveryText::driveNotReady(const QString &root)
 {
-    QString text = StringTable::text(kDriveNotReady);
+    QString text = StringTable::text(MessageId::kDriveNotReady);
     const QLatin1String driveToken("%c:\\");
     if (text.contains(driveToken))
         text.replace(driveToken, root);
@@ -39,10 +40,10 @@ QString DeliveryText::reason(int error)
     case EROFS:
     case EACCES:
     case EPERM:
-        return StringTable::text(kWriteProtected);
+        return StringTable::text(MessageId::kWriteProtected);
     case ENOSPC:
     case EDQUOT:
-        return StringTable::text(kDiskFull);
+        return StringTable::text(MessageId::kDiskFull);
     // What a pulled stick gives: its files are gone, its device answers no more, or its
     // FUSE driver has ended.
     case ENOENT:
@@ -52,9 +53,9 @@ QString DeliveryText::reason(int error)
     case ENOTCONN:
     case ESTALE:
     case ENOMEDIUM:
-        return StringTable::text(kDriveRemoved);
+        return StringTable::text(MessageId::kDriveRemoved);
     default:
-        return format(kIoError, {QString::number(error)});
+        return format(MessageId::kIoError, {QString::number(error)});
     }
 }
 

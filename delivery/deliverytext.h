@@ -1,7 +1,5 @@
 #pragma once
 
-#include "messageids.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -19,26 +17,4 @@ public:
     static QString reason(int error);
     // `text` with the reason on a line of its own.
     static QString withReason(const QString &text, int error);
-
-    // The delivery code's short names for its ids, which are kept in messageids.h.
-    static constexpr int kReplaceQuestion = MessageId::kReplaceQuestion;
-    static constexpr int kDeleteQuestion = MessageId::kDeleteQuestion;
-    static constexpr int kEditAutorunQuestion = MessageId::kEditAutorunQuestion;
-    static constexpr int kTransferFailed = MessageId::kTransferFailed;
-    static constexpr int kTransferQuestion = MessageId::kTransferQuestion;
-    static constexpr int kCannotOpenFile = MessageId::kCannotOpenFile;
-    static constexpr int kTooManyScenarios = MessageId::kTooManyScenarios;
-    static constexpr int kDriveNotReady = MessageId::kDriveNotReady;
-    static constexpr int kScenarioIncomplete = MessageId::kScenarioIncomplete;
-    static constexpr int kAlreadyListed = MessageId::kAlreadyListed;
-    static constexpr int kDiskFull = MessageId::kDiskFull;
-    static constexpr int kCannotCopy = MessageId::kCannotCopy;
-    static constexpr int kPathTooDeep = MessageId::kPathTooDeep;
-    static constexpr int kChooseDestination = MessageId::kChooseDestination;
-    static constexpr int kChooseDeleteFolder = MessageId::kChooseDeleteFolder;
-    static constexpr int kNoShortName = MessageId::kNoShortName;
-    static constexpr int kCannotDelete = MessageId::kCannotDelete;
-    static constexpr int kWriteProtected = MessageId::kWriteProtected;
-    static constexpr int kDriveRemoved = MessageId::kDriveRemoved;
-    static constexpr int kIoError = MessageId::kIoError;
 };

@@ -6,11 +6,15 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace {
 // Longest a movie may take to load before it counts as one that cannot be played.
 constexpr int kOpenTimeoutMs = 10000;
+// Longest the movie window may take to receive a still picture before the preview goes on
+// without one.
+constexpr int kFrameTimeoutMs = 5000;
 } // namespace
 
 CPreviewMovie::CPreviewMovie(QWidget *parent)
@@ -22,6 +26,7 @@ CPreviewMovie::CPreviewMovie(QWidget *parent)
     m_video->setObjectName(QStringLiteral("movie"));
     m_video->hide();
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { m_failed = true; });
+    connect(m_video->videoSink(), &QVideoSink::videoFrameChanged, this, &CPreviewMovie::OnFrame);
 }
 
 CPreviewMovie::~CPreviewMovie()
@@ -65,6 +70,7 @@ bool CPreviewMovie::Open(const QString &path)
 
 void CPreviewMovie::Close()
 {
+    ReleaseStill();
     if (!m_open)
         return;
     m_player->stop();
@@ -91,6 +97,7 @@ qint64 CPreviewMovie::LengthMs() const
 
 void CPreviewMovie::Play()
 {
+    ReleaseStill();
     if (m_open)
         m_player->play();
 }
@@ -103,14 +110,70 @@ void CPreviewMovie::Pause()
 
 void CPreviewMovie::Stop()
 {
+    ReleaseStill();
     if (m_open)
         m_player->stop();
 }
 
-void CPreviewMovie::Seek(qint64 ms)
+bool CPreviewMovie::ShowStill(qint64 ms)
 {
-    if (m_open)
-        m_player->setPosition(ms);
+    if (!m_open)
+        return false;
+    // A fresh movie flushes its first picture away while it settles into pause, and a seek
+    // made before it has settled can be lost: the window would stay black. So the window
+    // keeps the last picture it was given, and the seek waits for the pause's own picture.
+    m_holdStill = HasVideo();
+    m_player->pause();
+    const bool shown = m_holdStill && (m_lastFrame.isValid() || WaitForFrame());
+    m_player->setPosition(ms);
+    return shown;
+}
+
+void CPreviewMovie::OnFrame(const QVideoFrame &frame)
+{
+    if (!m_holdStill)
+        return;
+    if (frame.isValid()) {
+        m_lastFrame = frame;
+        return;
+    }
+    // Put back after the flush has finished delivering, not inside its notification.
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_holdStill && m_lastFrame.isValid() && !m_video->videoSink()->videoFrame().isValid())
+            m_video->videoSink()->setVideoFrame(m_lastFrame);
+    }, Qt::QueuedConnection);
+}
+
+void CPreviewMovie::ReleaseStill()
+{
+    m_holdStill = false;
+    m_lastFrame = QVideoFrame();
+}
+
+bool CPreviewMovie::WaitForFrame()
+{
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool arrived = false;
+    const auto connection = connect(m_video->videoSink(), &QVideoSink::videoFrameChanged, &loop,
+                                    [&](const QVideoFrame &frame) {
+                                        if (frame.isValid()) {
+                                            arrived = true;
+                                            loop.quit();
+                                        }
+                                    });
+    connect(m_player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+    timeout.start(kFrameTimeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(connection);
+    return arrived;
+}
+
+QVideoFrame CPreviewMovie::Frame() const
+{
+    return m_video->videoSink()->videoFrame();
 }
 
 bool CPreviewMovie::IsStopped() const

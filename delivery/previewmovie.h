@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVideoFrame>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -35,7 +36,12 @@ public:
     void Play();
     void Pause();
     void Stop();
-    void Seek(qint64 ms);
+    // Pauses on the picture `ms` into the movie (or its last one when it is shorter) and keeps
+    // a picture in the movie window until the movie plays, stops or closes. Returns once the
+    // paused movie has shown its first picture; false when none came.
+    bool ShowStill(qint64 ms);
+    // The picture the movie window holds now; invalid while it shows none.
+    QVideoFrame Frame() const;
     // True once a movie has played to its end, was stopped, or broke while playing.
     bool IsStopped() const;
 
@@ -46,9 +52,18 @@ public:
     QRect Geometry() const;
 
 private:
+    // Runs events until the movie window receives a picture; false when none came in time.
+    bool WaitForFrame();
+    void OnFrame(const QVideoFrame &frame);
+    void ReleaseStill();
+
     QMediaPlayer *m_player;
     QAudioOutput *m_audio;
     QVideoWidget *m_video;
     bool m_open = false;
     bool m_failed = false;
+    // While a still is held: the last picture the window received, put back when the
+    // player's flushes blank the window.
+    bool m_holdStill = false;
+    QVideoFrame m_lastFrame;
 };

@@ -86,7 +86,7 @@ void CScenarioDeleteDlg::fillScenarioList()
 
 void CScenarioDeleteDlg::browse()
 {
-    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDeleteFolder),
+    const QString folder = chooseFolder(this, StringTable::text(MessageId::kChooseDeleteFolder),
                                         m_editFolder->browseStart());
     if (!folder.isEmpty())
         m_editFolder->setText(folder);
@@ -105,7 +105,7 @@ void CScenarioDeleteDlg::accept()
         QDialog::accept();
         return;
     }
-    if (AppServices::AskId(DeliveryText::kDeleteQuestion, QMessageBox::Ok | QMessageBox::Cancel,
+    if (AppServices::AskId(MessageId::kDeleteQuestion, QMessageBox::Ok | QMessageBox::Cancel,
                            QMessageBox::Warning)
         != QMessageBox::Ok) {
         QDialog::accept();
@@ -126,17 +126,17 @@ void CScenarioDeleteDlg::accept()
         return;
     const ScenarioDeleter::Outcome &outcome = *done;
     if (!outcome.autorunPath.isEmpty())
-        AppServices::Ask(DeliveryText::withReason(DeliveryText::format(DeliveryText::kCannotOpenFile,
+        AppServices::Ask(DeliveryText::withReason(DeliveryText::format(MessageId::kCannotOpenFile,
                                                                        {outcome.autorunPath}),
                                                   outcome.autorunError),
                          QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
-                         DeliveryText::kCannotOpenFile);
+                         MessageId::kCannotOpenFile);
     if (!outcome.ok) {
         // The rest stays; the list shows what is left so that the user can try again.
         AppServices::Ask(DeliveryText::withReason(
-                             DeliveryText::format(DeliveryText::kCannotDelete, {outcome.failedPath}), outcome.error),
+                             DeliveryText::format(MessageId::kCannotDelete, {outcome.failedPath}), outcome.error),
                          QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
-                         DeliveryText::kCannotDelete);
+                         MessageId::kCannotDelete);
         if (m_volume.stillAt(m_listedFolder))
             fillScenarioList();
         else

@@ -555,8 +555,9 @@ void CScenarioPreviewDlg::ShowMovie(bool animate, bool present)
         FocusButton(IDC_STOP);
     } else {
         m_nState = PLAY_MOVIE_PAUSED;
-        m_movie->Pause();
-        m_movie->Seek(std::min(m_movie->LengthMs(), kStillFrameMs));
+        m_bDrawing = true;
+        m_movie->ShowStill(std::min(m_movie->LengthMs(), kStillFrameMs));
+        m_bDrawing = false;
     }
 }
 

@@ -49,7 +49,7 @@ CTransferDestDlg::CTransferDestDlg(QWidget *parent, const QList<DriveVolume> &dr
 CTransferDestDlg::Result CTransferDestDlg::run()
 {
     if (!ScenarioCompleteness::check(m_dataFolder)) {
-        AppServices::AskId(DeliveryText::kScenarioIncomplete, QMessageBox::Ok, QMessageBox::NoIcon);
+        AppServices::AskId(MessageId::kScenarioIncomplete, QMessageBox::Ok, QMessageBox::NoIcon);
         return Result::Incomplete;
     }
     // After a conversion another program has the foreground; the transfer belongs in front.
@@ -62,7 +62,7 @@ CTransferDestDlg::Result CTransferDestDlg::run()
 
 void CTransferDestDlg::browse()
 {
-    const QString folder = chooseFolder(this, StringTable::text(DeliveryText::kChooseDestination),
+    const QString folder = chooseFolder(this, StringTable::text(MessageId::kChooseDestination),
                                         m_editDest->browseStart());
     if (folder.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "clock.h"
 #include "deliverytext.h"
+#include "messageids.h"
 #include "durablefiles.h"
 #include "linksafefs.h"
 #include "mediakind.h"
@@ -132,7 +133,7 @@ bool TransferEngine::countScenarioFiles() const
     }
     if (count < kMaxScenarioFiles)
         return true;
-    AppServices::AskId(DeliveryText::kTooManyScenarios, QMessageBox::Ok, QMessageBox::NoIcon);
+    AppServices::AskId(MessageId::kTooManyScenarios, QMessageBox::Ok, QMessageBox::NoIcon);
     return false;
 }
 
@@ -141,9 +142,9 @@ bool TransferEngine::confirmReplace()
     QFile existing(targetScenarioFile());
     if (existing.open(QIODevice::ReadOnly)) {
         existing.close();
-        const QString text = DeliveryText::format(DeliveryText::kReplaceQuestion, {targetScenarioFile()});
+        const QString text = DeliveryText::format(MessageId::kReplaceQuestion, {targetScenarioFile()});
         if (AppServices::Ask(text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning,
-                             QMessageBox::NoButton, DeliveryText::kReplaceQuestion)
+                             QMessageBox::NoButton, MessageId::kReplaceQuestion)
             != QMessageBox::Ok)
             return false;
         DeleteScenarioFolder(m_targetData);
@@ -209,8 +210,8 @@ bool TransferEngine::buildFileList()
             continue;
         if (!QFileInfo::exists(onDisk) && isMovieThumbnailName(clean, m_refs.files))
             continue; // movies carry no thumbnail of their own
-        AppServices::Ask(DeliveryText::format(DeliveryText::kCannotCopy, {clean}), QMessageBox::Ok,
-                         QMessageBox::NoIcon, QMessageBox::NoButton, DeliveryText::kCannotCopy);
+        AppServices::Ask(DeliveryText::format(MessageId::kCannotCopy, {clean}), QMessageBox::Ok,
+                         QMessageBox::NoIcon, QMessageBox::NoButton, MessageId::kCannotCopy);
         return false;
     }
     return true;
@@ -296,13 +297,13 @@ void TransferEngine::fail(const StepResult &result, const QString &what)
 {
     const int error = result.volumeChanged ? ENODEV : result.io.error;
     if (!result.volumeChanged && !result.io.sourceFailed && DurableFiles::isDiskFull(error)) {
-        AppServices::AskId(DeliveryText::kDiskFull, QMessageBox::Ok, QMessageBox::NoIcon);
+        AppServices::AskId(MessageId::kDiskFull, QMessageBox::Ok, QMessageBox::NoIcon);
     } else {
-        QString text = DeliveryText::format(DeliveryText::kCannotCopy, {what});
+        QString text = DeliveryText::format(MessageId::kCannotCopy, {what});
         if (!result.io.sourceFailed)
             text = DeliveryText::withReason(text, error);
         AppServices::Ask(text, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton,
-                         DeliveryText::kCannotCopy);
+                         MessageId::kCannotCopy);
     }
     // Whatever now sits at the destination's path is not the drive the copy went to: a
     // clean-up there would delete from the disk below a pulled stick.

@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "autoruneditdlg.h"
 #include "deliverytext.h"
+#include "messageids.h"
 #include "transferdestdlg.h"
 #include "transferengine.h"
 
@@ -16,7 +17,7 @@ TransferFlow::Outcome TransferFlow::run()
 {
     // What is copied is the scenario on disk: unsaved changes would not arrive.
     if (!m_source.saveFirst()) {
-        AppServices::WarningBoxId(DeliveryText::kTransferFailed);
+        AppServices::WarningBoxId(MessageId::kTransferFailed);
         return Outcome::Failed;
     }
     m_source.dropMissingFiles();
@@ -25,24 +26,24 @@ TransferFlow::Outcome TransferFlow::run()
     const QString destination = chooseDestination(dataFolder);
     if (destination.isEmpty())
         return Outcome::Stopped;
-    if (AppServices::Ask(DeliveryText::format(DeliveryText::kTransferQuestion, {dataFolder, destination}),
+    if (AppServices::Ask(DeliveryText::format(MessageId::kTransferQuestion, {dataFolder, destination}),
                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoIcon,
-                         QMessageBox::NoButton, DeliveryText::kTransferQuestion)
+                         QMessageBox::NoButton, MessageId::kTransferQuestion)
         != QMessageBox::Ok)
         return Outcome::Stopped;
 
     // Without the complete list a transfer would leave media behind and still succeed.
     ReferencedFiles refs;
     if (!m_source.collectReferencedFiles(&refs)) {
-        AppServices::WarningBoxId(DeliveryText::kTransferFailed);
+        AppServices::WarningBoxId(MessageId::kTransferFailed);
         return Outcome::Failed;
     }
     TransferEngine engine(dataFolder, destination, refs);
     if (copy(engine) != CTransferProgressDlg::Result::Copied) {
-        AppServices::WarningBoxId(DeliveryText::kTransferFailed);
+        AppServices::WarningBoxId(MessageId::kTransferFailed);
         return Outcome::Failed;
     }
-    if (AppServices::AskId(DeliveryText::kEditAutorunQuestion, QMessageBox::Ok | QMessageBox::Cancel,
+    if (AppServices::AskId(MessageId::kEditAutorunQuestion, QMessageBox::Ok | QMessageBox::Cancel,
                            QMessageBox::NoIcon)
         == QMessageBox::Ok)
         editAutorun(destination);

@@ -193,7 +193,7 @@ CCellImporter::PictureResult CCellImporter::MakePictureFiles(const QString &sour
     CKitFileInfo info;
     if (picture.Load(source, 24, KitOrderRgb, &info, outSize) != KitSuccess || info.width <= 0
         || info.height <= 0)
-        return PictureOutputFailed;
+        return PictureUnreadable;
     const QImage decoded = picture.GetHandle()->image;
     const QSize sourceSize(info.width, info.height);
 

@@ -17,8 +17,9 @@ public:
     // Outcome of MakePictureFiles.
     enum PictureResult {
         PictureOk = 0,
-        PictureOutputFailed = -1,    // the source is not a readable picture, or a write failed
+        PictureOutputFailed = -1,    // the output picture could not be written
         PictureThumbnailFailed = -2, // the output picture was made and has been removed again
+        PictureUnreadable = -3,      // the source is not a picture that can be read
     };
 
     // `aspect` 0 XGA / 1 WXGA, `bgColor` palette index, `jpegGrade` on the 4/20/100 scale.

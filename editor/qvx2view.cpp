@@ -1,10 +1,8 @@
 #include "qvx2view.h"
 
-#include "animationcellcopy.h"
 #include "animationcodes.h"
 #include "animationscenario.h"
 #include "appservices.h"
-#include "capturecalls.h"
 #include "cellpropertiesdlg.h"
 #include "celledits.h"
 #include "cellrowdelegate.h"
@@ -17,28 +15,18 @@
 #include "qvx2app.h"
 #include "stringtable.h"
 #include "deliverycommands.h"
-#include "folderindex.h"
-#include "filebrowsdlg.h"
-#include "folderpurge.h"
-#include "kitbitmap.h"
-#include "presentationimport.h"
 #include "mediakind.h"
 #include "messageids.h"
 #include "previewplaylist.h"
-#include "qvx2app.h"
 #include "qvx2doc.h"
 #include "saveasdlg.h"
-#include "scenariocopy.h"
 #include "scenariopropdlg.h"
 #include "scenariopreviewdlg.h"
-#include "scenariofile.h"
 #include "scenarioutil.h"
 #include "sizes.h"
 #include "viewtransfersource.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QContextMenuEvent>
@@ -57,7 +45,6 @@ namespace {
 
 constexpr int kCellMenuId = 135;
 constexpr int kSelectionMenuId = 368;
-constexpr int kMaxClipCells = 999;
 
 const QString kHidden = QStringLiteral("0");
 
@@ -70,19 +57,21 @@ QString promptOf(int id)
 constexpr int kNumberWidth = 48;
 constexpr int kFileWidth = 2400;
 
-bool isFile(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
 } // namespace
 
 CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
     : CListViewEx(parent)
+    , m_ownDocument(document ? nullptr : std::make_unique<CQVX2Doc>())
     , m_document(document)
-    , m_model(document ? document->Cells() : new CCellListModel(this))
+    , m_model(document ? document->Cells() : m_ownDocument->Cells())
     , m_delegate(new CCellRowDelegate(this))
-    , m_loader(new CThumbnailLoader(this))
+    , m_cells(document ? *document : *m_ownDocument)
+    , m_import(m_cells)
+    , m_cleanup(m_cells)
+    , m_saver(m_cells, m_cleanup)
+    , m_properties(m_cells, m_saver)
+    , m_clipboard(m_cells, m_import)
+    , m_undo(m_cells, m_properties)
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -91,8 +80,14 @@ CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMinimumHeight(20);
-    connect(m_loader, &CThumbnailLoader::ThumbnailReady, this, &CQVX2View::applyThumbnail);
-    connect(m_loader, &CThumbnailLoader::Finished, this, &CQVX2View::thumbnailsLoaded);
+    connect(&m_cells, &CCellLoader::thumbnailsLoaded, this, &CQVX2View::thumbnailsLoaded);
+    connect(&m_import, &CCellFileImport::rowInserted, this, &CQVX2View::scrollToRow);
+    connect(&m_import, &CCellFileImport::rowsImported, this, &CQVX2View::RefreshLayout);
+    connect(&m_import, &CCellFileImport::aspectChosen, this, &CQVX2View::SetThumbnailSize);
+    connect(&m_import, &CCellFileImport::captureFailed, this, &CQVX2View::restoreFocusAfterCapture);
+    connect(&m_import, &CCellFileImport::presentationInserted, this, &CQVX2View::TransferScenario);
+    connect(&m_saver, &CScenarioSaver::scenarioMoved, this, &CQVX2View::followMovedScenario);
+    connect(&m_properties, &CScenarioPropertyEdit::scenarioMoved, this, &CQVX2View::followMovedScenario);
     // Any change of a row's selection or text keeps the side view with the selection and
     // ends the chance to undo an animation cell's edit.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CQVX2View::onItemChanged);
@@ -106,8 +101,8 @@ CQVX2View::~CQVX2View()
     // The drag and drop helper filters the viewport's events: it goes while this is still
     // a whole view, before the base classes tear the viewport down.
     delete findChild<CCellViewDnd *>(QString(), Qt::FindDirectChildrenOnly);
-    m_loader->disconnect(this);
-    m_loader->Cancel();
+    m_cells.disconnect(this);
+    m_cells.CancelThumbnails();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -163,6 +158,7 @@ void CQVX2View::SetThumbnailSize(int aspect)
         }
     }
     m_sizeThumb = AspectSize(g_sizeListIcon, aspect);
+    m_cells.SetThumbnailSize(m_sizeThumb);
     SetupColumns();
     RefreshLayout();
 }
@@ -180,423 +176,28 @@ void CQVX2View::SetupColumns()
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
-int CQVX2View::GetJpegGrade() const
-{
-    return m_document ? m_document->m_header.m_nJpegGrade : 4;
-}
-
-int CQVX2View::GetAspect() const
-{
-    return m_document ? m_document->m_header.m_nAspect : 99;
-}
-
-CCellImporter CQVX2View::importer() const
-{
-    return CCellImporter(GetAspect(), m_document ? m_document->m_header.m_nBgColor : 0, GetJpegGrade());
-}
-
-QSize CQVX2View::iconSize() const
-{
-    // A view whose size is not set yet (no aspect chosen) still makes pictures of the
-    // scenario's aspect.
-    return m_sizeThumb.isEmpty() ? AspectSize(g_sizeListIcon, GetAspect()) : m_sizeThumb;
-}
-
-QString CQVX2View::dataFolder() const
-{
-    if (!m_document)
-        return QString();
-    const CScenarioHeader &header = m_document->m_header;
-    return header.m_strDataFolder.isEmpty() ? header.BuildDataFolderPath() : header.m_strDataFolder;
-}
-
-QString CQVX2View::mediaPath(const QString &name) const
-{
-    if (m_pFolderIndex && m_pFolderIndex->Folder() == dataFolder())
-        return m_pFolderIndex->Find(name);
-    return CScenarioUtil::FindInFolder(dataFolder(), name);
-}
-
 int CQVX2View::LoadCells()
 {
-    if (!m_document || m_document->m_listDataLines.isEmpty())
-        return 0;
-    QStringList &lines = m_document->m_listDataLines;
-    AppServices::instance().m_nErrorCount = 0;
-    ++m_nBatchDepth;
-    m_pFolderIndex = std::make_unique<CFolderIndex>(dataFolder());
-    int rowCounter = 0;
-    int dropped = 0;
-    while (!lines.isEmpty()) {
-        const QString line = lines.takeFirst();
-        if (CScenarioFile::IsEndRow(line))
-            break;
-        const CCellRecord record = CScenarioFile::ParseRow(line);
-        const bool animation = MediaKindOf(record.m_strFile) == MediaKind::Animation;
-        const int row = animation ? InsertAnimationRow(rowCounter, record.m_strFile, 0)
-                                  : InsertCellFromRecord(rowCounter, record);
-        if (row < 0) {
-            dropped = 1;
-            continue;
-        }
-        if (animation)
-            m_model->SetText(row, CCellListModel::ColShown, record.m_strShown);
-        ++rowCounter;
-    }
-    --m_nBatchDepth;
-    m_pFolderIndex.reset();
+    const int dropped = m_cells.LoadCells();
     RefreshLayout();
-    startThumbnails();
     return dropped;
 }
 
-int CQVX2View::InsertCellFromRecord(int row, const CCellRecord &record)
+void CQVX2View::restoreFocusAfterCapture()
 {
-    if (m_document)
-        m_document->SetModifiedFlag(true);
-    // The name comes from a file: anything but a plain name would point out of the folder.
-    const QString path = mediaPath(record.m_strFile);
-    if (!isFile(path)) {
-        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
-        return -1;
-    }
-    ThumbnailJob job;
-    QImage image;
-    if (MediaKindOf(record.m_strFile) == MediaKind::Movie) {
-        image = CCellImporter::MovieListBitmap(GetAspect());
-    } else {
-        const QString thumbName = CCellImporter::SmallCopyName(record.m_strFile);
-        const QString thumbPath = mediaPath(thumbName);
-        job.thumbnail = isFile(thumbPath) ? thumbPath : QString();
-        job.picture = path;
-        job.thumbTarget = job.thumbnail.isEmpty() ? QDir(dataFolder()).filePath(thumbName) : thumbPath;
-    }
-    const int slot = m_model->AddThumbnailImage(image);
-    row = m_model->InsertRow(row, record, slot);
-    m_model->SetImageSlotRow(slot, row);
-    if (!job.picture.isEmpty()) {
-        job.key = m_model->KeyOf(row);
-        job.slot = slot;
-        if (slot >= 0)
-            m_pendingJobs.append(job);
-    }
-    if (m_nBatchDepth == 0)
-        startThumbnails();
-    return row;
+    window()->raise();
+    activateWindow();
+    Clock::instance()->wait(100);
+    if (QWidget *main = AppServices::mainWindow())
+        main->activateWindow();
 }
 
-int CQVX2View::InsertAnimationRow(int row, const QString &text, int modified)
+void CQVX2View::followMovedScenario()
 {
-    const QString base = CScenarioUtil::GetField(text, u'=', 1);
-    const QString rvxName = CScenarioUtil::AddRvxExt(base);
-    const QString stem = rvxName.chopped(4);
-    const QString rvxPath = CScenarioUtil::IsPlainName(stem) ? mediaPath(rvxName) : QString();
-    const QString thumbPath = rvxPath.isEmpty() ? QString() : mediaPath(stem + QStringLiteral(".JPS"));
-    if (!isFile(rvxPath) || !isFile(thumbPath)) {
-        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
-        return -1;
-    }
-    if (modified && m_document)
-        m_document->SetModifiedFlag(true);
-    CCellRecord record;
-    record.m_strFile = text;
-    const int slot = m_model->AddThumbnailImage(QImage());
-    row = m_model->InsertRow(row, record, slot);
-    m_model->SetImageSlotRow(slot, row);
-    if (slot >= 0) {
-        ThumbnailJob job;
-        job.key = m_model->KeyOf(row);
-        job.slot = slot;
-        job.thumbnail = thumbPath;
-        m_pendingJobs.append(job);
-    }
-    if (m_nBatchDepth == 0)
-        startThumbnails();
-    return row;
-}
-
-void CQVX2View::startThumbnails()
-{
-    if (m_pendingJobs.isEmpty())
-        return;
-    const QList<ThumbnailJob> jobs = std::exchange(m_pendingJobs, {});
-    const QSize size = iconSize();
-    m_loader->Start(importer(), size, jobs);
-}
-
-void CQVX2View::applyThumbnail(const ThumbnailResult &result)
-{
-    if (!result.madeFile.isEmpty() && !result.replaced && m_document)
-        m_document->AddCreatedFile(result.madeFile, 0);
-    const int row = m_model->RowOfKey(result.key);
-    if (row < 0 || m_model->ImageOf(row) != result.slot)
-        return; // the row went while its picture was being made
-    if (result.icon.isNull()) {
-        // The cell keeps its place without a picture: dropping it would lose it on save.
-        AppServices::CheckImageResult(result.imageResult == KitSuccess ? KitErrFailure : result.imageResult);
-        return;
-    }
-    m_model->SetImage(result.slot, result.icon);
-}
-
-bool CQVX2View::ThumbnailsPending() const
-{
-    return m_loader->IsRunning() || !m_pendingJobs.isEmpty();
-}
-
-void CQVX2View::WaitForThumbnails()
-{
-    startThumbnails();
-    while (m_loader->IsRunning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::processEvents();
-}
-
-// ---------------------------------------------------------------------------------------
-// Importing
-
-int CQVX2View::InsertFileAsCell(int row, const QString &path, bool undoable)
-{
-    if (!m_document || !CanInsertCell())
-        return -1;
-    const QString folder = dataFolder();
-    // Media go into the scenario's data folder and nowhere else: a scenario whose folder is
-    // not set up (or has gone) takes nothing.
-    if (m_document->m_header.m_strName.isEmpty() || !QFileInfo(folder).isDir()) {
-        AppServices::WarningBoxId(MessageId::kPasteFailed);
-        return -1;
-    }
-    int result = -1;
-    switch (ClassifyCellFile(path)) {
-    case CCellImporter::KindPicture:
-    case CCellImporter::KindJpeg:
-        result = ImportImageCell(row, folder, path);
-        break;
-    case CCellImporter::KindMovie:
-        result = ImportMovieCell(row, folder, path);
-        break;
-    case CCellImporter::KindPresentation:
-        result = InsertPresentation(path, row);
-        if (result == -1)
-            return -1;
-        if (undoable && result > 0)
-            m_document->m_nEditKind = 3;
-        TransferScenario();
-        return result;
-    default:
-        return -1;
-    }
-    if (undoable && result != -1)
-        m_document->m_nEditKind = 3;
-    return result;
-}
-
-int CQVX2View::ImportAnimationCell(int row, const QString &folder, const QString &path)
-{
-    Q_UNUSED(folder);
-    if (row < 0 || row > m_model->rowCount())
-        row = m_model->rowCount();
-    const int inserted = insertAnimationCopy(row, CScenarioUtil::GetFolder(path),
-                                             CScenarioUtil::GetField(QFileInfo(path).fileName(), u'=', 1));
-    if (inserted >= 0) {
-        m_document->m_nEditPos = inserted;
-        m_document->m_nEditCount = 1;
-    }
-    return inserted;
-}
-
-int CQVX2View::insertAnimationCopy(int row, const QString &sourceFolder, const QString &sourceName)
-{
-    CQVX2Doc *doc = m_document;
-    const QString name = CAnimationCellCopy::CopyCell(sourceFolder, sourceName, dataFolder(), importer(),
-                                                      [doc](const QString &made, int flags) {
-                                                          doc->AddCreatedFile(made, flags);
-                                                      });
-    if (name.isEmpty())
-        return -1;
-    m_document->SetModifiedFlag(true);
-    if (row < 0 || row > m_model->rowCount())
-        row = m_model->rowCount();
-    const int inserted = InsertAnimationRow(row, QStringLiteral("*ANIMATION=") + name, 1);
-    if (inserted >= 0)
-        scrollToRow(inserted);
-    return inserted;
-}
-
-int CQVX2View::InsertPresentation(const QString &path, int row)
-{
-    if (!m_document || !CQVX2App::CanConvertPresentation(path))
-        return -1;
-    const QString folder = CFileBrowsDlg::ConversionFolder();
-    const QString name = QStringLiteral("PPT_CONV");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        CCaptureCalls::DeleteFolderFiles(folder);
-    }
-    CScenarioHeader &header = m_document->m_header;
-    const int result = CCaptureCalls::instance().CaptureScenario(
-        name, folder, path, CScenarioUtil::ColorFromIndex(header.m_nBgColor), header.m_nJpegGrade,
-        &header.m_nAspect);
-    if (result != 0) {
-        // The capture's windows took the focus: give it back to this scenario.
-        window()->raise();
-        activateWindow();
-        Clock::instance()->wait(100);
-        if (QWidget *main = AppServices::mainWindow())
-            main->activateWindow();
-        return -1;
-    }
-    SetThumbnailSize(header.m_nAspect);
-    const int rows = ImportConvertedScenario(folder, name, row, path.endsWith(u'x', Qt::CaseInsensitive));
-    QDir().rmdir(folder); // only when nothing is left in it
-    BackupAnimationFiles(dataFolder());
-    return rows;
-}
-
-int CQVX2View::ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx)
-{
-    CQVX2Doc *doc = m_document;
-    CPresentationImport::Sink sink;
-    sink.rowCount = [this] { return m_model->rowCount(); };
-    sink.insertAnimationRow = [this](int at, const QString &text) { return InsertAnimationRow(at, text, 1); };
-    sink.insertPictureRow = [this](int at, const CCellRecord &record) { return InsertCellFromRecord(at, record); };
-    sink.addCreatedFile = [doc](const QString &path, int flags) { doc->AddCreatedFile(path, flags); };
-    CPresentationImport import(importer(), dataFolder(), sink);
-    int first = row;
-    ++m_nBatchDepth;
-    const int inserted = import.ImportConvertedScenario(folder, name, row, pptx, &first);
-    --m_nBatchDepth;
-    startThumbnails();
-    if (inserted > 0) {
-        m_document->m_nEditKind = 3;
-        m_document->m_nEditPos = first;
-        m_document->m_nEditCount = inserted;
-        RefreshLayout();
-        scrollToRow(first);
-    }
-    return inserted;
-}
-
-int CQVX2View::ImportImageCell(int row, const QString &folder, const QString &path)
-{
-    AppServices::instance().m_nErrorCount = 0;
-    const QString number = MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder, QStringLiteral(".JPG"));
-    if (number.isEmpty()) {
-        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
-        return -1;
-    }
-    const QString pictureName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".JPG");
-    const QString thumbName = CCellImporter::SmallCopyName(pictureName);
-    const QString picturePath = QDir(folder).filePath(pictureName);
-    const QString thumbPath = QDir(folder).filePath(thumbName);
-    QImage icon;
-    const CCellImporter::PictureResult made =
-        importer().MakePictureFiles(path, FindSmallCopy(path), picturePath, thumbPath, iconSize(), &icon);
-    if (made == CCellImporter::PictureOutputFailed) {
-        AppServices::WarningBoxId(MessageId::kPasteFailed);
-        return -1;
-    }
-    m_document->SetModifiedFlag(true);
-    if (made == CCellImporter::PictureThumbnailFailed) {
-        AppServices::WarningBoxId(MessageId::kPasteFailed);
-        return -1;
-    }
-    m_document->AddCreatedFile(picturePath, 0);
-    m_document->AddCreatedFile(thumbPath, 0);
-    if (row < 0 || row > m_model->rowCount())
-        row = m_model->rowCount();
-    m_document->m_nEditCount = 1;
-    m_document->m_nEditPos = row;
-    if (icon.isNull()) {
-        AppServices::CheckImageResult(KitErrFailure);
-        return -1;
-    }
-    CCellRecord record;
-    record.SetFile(pictureName);
-    record.JoinAnimation();
-    row = insertRowWithImage(row, record, icon);
-    scrollToRow(row);
-    return row;
-}
-
-int CQVX2View::ImportMovieCell(int row, const QString &folder, const QString &path)
-{
-    // Copying a file in under a movie name only because of its extension would give the
-    // projector something it cannot play.
-    if (!CCellImporter::LooksLikeMovie(path)) {
-        AppServices::WarningBoxId(MessageId::kPasteFailed);
-        return -1;
-    }
-    const QString number = MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder, QStringLiteral(".MPG"));
-    if (number.isEmpty()) {
-        AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
-        return -1;
-    }
-    const QString movieName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".MPG");
-    const QString moviePath = QDir(folder).filePath(movieName);
-    m_document->SetModifiedFlag(true);
-    if (CScenarioUtil::CopyFile(moviePath, path) != 0) {
-        AppServices::WarningBoxId(MessageId::kPasteFailed);
-        return -1;
-    }
-    m_document->AddCreatedFile(moviePath, 0);
-    if (row < 0 || row > m_model->rowCount())
-        row = m_model->rowCount();
-    m_document->m_nEditPos = row;
-    m_document->m_nEditCount = 1;
-    CCellRecord record;
-    record.SetFile(movieName);
-    record.JoinAnimation();
-    row = insertRowWithImage(row, record, CCellImporter::MovieListBitmap(GetAspect()));
-    scrollToRow(row);
-    return row;
-}
-
-int CQVX2View::ReinsertCellFromRecord(int row, const QString &file)
-{
-    if (m_document)
-        m_document->SetModifiedFlag(true);
-    QImage image;
-    if (ClassifyCellFile(file) == CCellImporter::KindMovie) {
-        image = CCellImporter::MovieListBitmap(GetAspect());
-    } else {
-        const QString picture = mediaPath(file);
-        const QString small = FindSmallCopy(picture);
-        image = MakeThumbnailBitmap(small.isEmpty() ? picture : small);
-    }
-    CCellRecord record;
-    record.SetFile(file);
-    record.JoinAnimation();
-    return insertRowWithImage(row, record, image);
-}
-
-int CQVX2View::insertRowWithImage(int row, const CCellRecord &fields, const QImage &image)
-{
-    const int slot = image.isNull() ? -1 : m_model->AddThumbnailImage(image);
-    row = m_model->InsertRow(row, fields, slot);
-    m_model->SetImageSlotRow(slot, row);
-    return row;
-}
-
-QImage CQVX2View::MakeThumbnailBitmap(const QString &path, const QSize &size) const
-{
-    QSize target = size;
-    if (target.width() == 0 || target.height() == 0)
-        target = iconSize();
-    int result = 0;
-    const QImage image = importer().MakeListIcon(path, target, &result);
-    if (image.isNull())
-        AppServices::CheckImageResult(result == KitSuccess ? KitErrFailure : result);
-    return image;
-}
-
-QString CQVX2View::FindSmallCopy(const QString &path)
-{
-    if (path.isEmpty())
-        return QString();
-    const QFileInfo info(path);
-    const QString small = CScenarioUtil::FindInFolder(info.path(), CCellImporter::SmallCopyName(info.fileName()));
-    return small != path && isFile(small) ? small : QString();
+    emit scenarioMoved();
+    // The side view follows (a shape edit must not reach the former folder).
+    emit sideRowChanged(m_nSideRow);
+    viewport()->update();
 }
 
 void CQVX2View::scrollToRow(int row)
@@ -664,23 +265,21 @@ void CQVX2View::RestoreRowSnapshot()
 {
     if (!m_document)
         return;
+    restoreSnapshotSelection();
+    m_undo.RestoreRowSnapshot();
+}
+
+void CQVX2View::restoreSnapshotSelection()
+{
     const int count = qMin<int>(m_model->rowCount(), m_document->m_rowSnapshot.size());
     for (int b = 0; b < count && b < m_document->m_cellsUndo.size(); ++b) {
         const CQVX2Doc::RowSnapshot &snap = m_document->m_rowSnapshot.at(b);
-        m_model->SetImageOf(b, snap.nImage);
         const QModelIndex index = m_model->index(b, 0);
         selectionModel()->select(index, ((snap.nState & kStateSelected) ? QItemSelectionModel::Select
                                                                          : QItemSelectionModel::Deselect)
                                             | QItemSelectionModel::Rows);
         if (snap.nState & kStateFocused)
             selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        CCellRecord &cell = m_document->m_cellsUndo[b];
-        WriteCellRecord(cell, b);
-        if (cell.m_bChanged && IsAnimationCell(cell.m_strFile)) {
-            const QString base = CScenarioUtil::GetField(cell.m_strFile, u'=', 1);
-            if (CScenarioUtil::IsPlainName(base))
-                CAnimationScenario::RestoreShapeList(QDir(dataFolder()).filePath(base));
-        }
     }
 }
 
@@ -749,96 +348,16 @@ QString CQVX2View::GetSideRowShownFlag() const
 }
 
 // ---------------------------------------------------------------------------------------
-// Referenced files, purge, file check
-
-bool CQVX2View::CollectReferencedFiles()
-{
-    if (!m_document)
-        return false;
-    const ReferencedFileSet::Result result = m_refs.Collect(m_document->m_header, ScenarioRows());
-    if (result == ReferencedFileSet::Complete)
-        return true;
-    AppServices::WarningBoxId(result == ReferencedFileSet::RvxUnreadable ? MessageId::kCannotOpenRvx
-                                                                         : MessageId::kBrokenFile);
-    return false;
-}
-
-int CQVX2View::PurgeUnreferencedFiles(const QString &folder, int depth)
-{
-    // Lists left incomplete by a failed collection would make every later cell unreferenced.
-    if (!m_refs.IsComplete())
-        return 0;
-    return CFolderPurge::PurgeUnreferencedFiles(folder, depth, m_refs);
-}
-
-int CQVX2View::CleanScenarioFolder()
-{
-    m_loader->Cancel();
-    if (!m_document || !CollectReferencedFiles())
-        return 0;
-    return CFolderPurge::PurgeScenario(m_document->m_header, m_refs, 2);
-}
+// File check
 
 int CQVX2View::CheckCellFiles()
 {
     setUpdatesEnabled(false);
-    int removed = 0;
-    const CCellImporter maker = importer();
-    m_pFolderIndex = std::make_unique<CFolderIndex>(dataFolder());
-    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
-        const QString text = m_model->Text(row, CCellListModel::ColFile);
-        bool present = true;
-        if (IsAnimationCell(text)) {
-            const QString stem = CScenarioUtil::GetField(text, u'=', 1);
-            present = CScenarioUtil::IsPlainName(stem) && isFile(mediaPath(CScenarioUtil::AddRvxExt(stem)))
-                      && isFile(mediaPath(stem + QStringLiteral(".JPS")));
-        } else {
-            const int kind = ClassifyCellFile(text);
-            if (kind == CCellImporter::KindMovie) {
-                present = isFile(mediaPath(text));
-            } else if (kind == CCellImporter::KindPicture || kind == CCellImporter::KindJpeg) {
-                const QString picture = mediaPath(text);
-                present = isFile(picture);
-                const QString thumbName = CCellImporter::SmallCopyName(text);
-                if (present && !isFile(mediaPath(thumbName))) {
-                    // The picture is all a cell needs: its thumbnail can be made again.
-                    const QString target = QDir(dataFolder()).filePath(thumbName);
-                    present = maker.RebuildThumbnailFile(picture, target, nullptr) == KitSuccess;
-                    if (present && m_document)
-                        m_document->AddCreatedFile(target, 0);
-                }
-            }
-        }
-        if (!present) {
-            DeleteRowAt(row);
-            ++removed;
-        }
-    }
-    m_pFolderIndex.reset();
+    const int removed = m_cleanup.CheckCellFiles();
     setUpdatesEnabled(true);
-    if (removed > 0) {
-        AppServices::ResetDataLossCount();
-        AppServices::ReportDataLossOnce(MessageId::kDataLoss);
-        if (m_document)
-            m_document->SetModifiedFlag(true);
+    if (removed > 0)
         viewport()->update();
-    }
     return removed;
-}
-
-// ---------------------------------------------------------------------------------------
-// Saving and commands
-
-bool CQVX2View::OnFileSave()
-{
-    if (!m_document)
-        return false;
-    const QString path = m_document->GetSavePath();
-    if (path.isEmpty() || !m_document->OnSaveDocument(path))
-        return false;
-    m_document->SetModifiedFlag(false);
-    BackupAnimationFiles(dataFolder());
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -855,7 +374,7 @@ CellPrintSource CQVX2View::PrintSource() const
         source.rowSize = QSize(horizontalHeader()->length(), rowHeight(0));
     source.thumbSize = m_sizeThumb;
     source.dataFolder = dataFolder();
-    source.importer = importer();
+    source.importer = m_cells.Importer();
     const bool showSelection = hasFocus() || ShowsSelectionAlways();
     const QItemSelectionModel *selection = selectionModel();
     source.rows.reserve(rows);
@@ -971,7 +490,7 @@ CMainFrame *CQVX2View::mainFrame() const
     return app ? app->mainFrame() : nullptr;
 }
 
-CQVX2View::ClipboardRef CQVX2View::clipboard(int which) const
+CCellClipboard::Ref CQVX2View::clipboard(int which) const
 {
     CMainFrame *frame = mainFrame();
     if (!frame)
@@ -981,66 +500,25 @@ CQVX2View::ClipboardRef CQVX2View::clipboard(int which) const
     return {&frame->m_hdrClip, &frame->m_cellsClip, &frame->m_nClipCount};
 }
 
-bool CQVX2View::cellFilesPresent(const CCellRecord &record) const
-{
-    const QString &name = record.m_strFile;
-    if (IsAnimationCell(name)) {
-        const QString base = CScenarioUtil::GetField(name, u'=', 1);
-        const QString rvx = CScenarioUtil::AddRvxExt(base);
-        return CScenarioUtil::IsPlainName(rvx) && isFile(mediaPath(rvx))
-               && isFile(mediaPath(rvx.chopped(4) + QStringLiteral(".JPS")));
-    }
-    if (!isFile(mediaPath(name)))
-        return false;
-    return ClassifyCellFile(name) == CCellImporter::KindMovie
-           || isFile(mediaPath(CCellImporter::SmallCopyName(name)));
-}
-
 int CQVX2View::CopySelectionToClipboard(int which)
 {
-    const ClipboardRef clip = clipboard(which);
+    const CCellClipboard::Ref clip = clipboard(which);
     if (!clip.header || !m_document)
         return 0;
-    clip.header->m_strScenarioFolder = m_document->m_header.m_strScenarioFolder;
-    clip.header->m_strDataFolder = dataFolder();
-    if (int(clip.cells->size()) < kMaxClipCells)
-        clip.cells->resize(kMaxClipCells);
-    m_anCopiedRows.fill(-1, kMaxClipCells);
     setUpdatesEnabled(false);
-    int n = 0;
-    int removed = 0; // rows removed on the way move the later selected rows up
-    for (const int selected : SelectedRows()) {
-        if (n >= kMaxClipCells) {
-            AppServices::WarningBoxId(MessageId::kTooManyToCopy);
-            break;
-        }
-        const int row = selected - removed;
-        CCellRecord &record = (*clip.cells)[n];
-        record = CCellRecord();
-        ReadCellRecord(record, row);
-        if (which == EditClipboard && !record.m_strFile.isEmpty() && !cellFilesPresent(record)) {
-            AppServices::ReportDataLossOnce(MessageId::kDataLoss);
-            DeleteRowAt(row);
-            ++removed;
-            m_document->SetModifiedFlag(true);
-            continue;
-        }
-        m_anCopiedRows[n++] = row;
-    }
-    *clip.count = n;
+    m_anCopiedRows = m_clipboard.CopyRows(clip, SelectedRows(), which == EditClipboard);
     setUpdatesEnabled(true);
     viewport()->update();
-    return n;
+    return *clip.count;
 }
 
 void CQVX2View::DeleteCopiedRows(bool record, int which)
 {
-    const ClipboardRef clip = clipboard(which);
-    const int n = clip.count ? qMin<int>(*clip.count, m_anCopiedRows.size()) : 0;
-    if (n <= 0 || !m_document)
+    const CCellClipboard::Ref clip = clipboard(which);
+    if (!clip.count || *clip.count <= 0 || m_anCopiedRows.isEmpty() || !m_document)
         return;
     setUpdatesEnabled(false);
-    CCellEdits(*m_document).DeleteRows(m_anCopiedRows.mid(0, n), record);
+    m_clipboard.DeleteCopiedRows(clip, m_anCopiedRows, record);
     setUpdatesEnabled(true);
     scrollToRow(qMin(m_anCopiedRows.constFirst(), m_model->rowCount() - 1));
     viewport()->update();
@@ -1076,70 +554,15 @@ int CQVX2View::GetPastePosition() const
     return rows.isEmpty() ? m_model->rowCount() : rows.constFirst();
 }
 
-int CQVX2View::pasteAnimationCell(int row, const QString &sourceFolder, const QString &text)
-{
-    if (!CanInsertCell())
-        return -1;
-    return insertAnimationCopy(row, sourceFolder, CScenarioUtil::GetField(text, u'=', 1));
-}
-
 void CQVX2View::PasteCells(int row, bool undoable, int which)
 {
-    const ClipboardRef clip = clipboard(which);
-    const int n = clip.count ? qMin<int>(*clip.count, clip.cells->size()) : 0;
-    if (n <= 0 || !m_document)
+    const CCellClipboard::Ref clip = clipboard(which);
+    if (!clip.count || *clip.count <= 0 || !m_document)
         return;
-    if (m_model->rowCount() + n > CCellListModel::kMaxRows) {
-        AppServices::WarningBoxId(MessageId::kFullList);
-        return;
-    }
-    const QString sourceFolder = clip.header->m_strDataFolder;
-    // The records are taken now: a message box below may let another window change the
-    // clipboard.
-    const std::vector<CCellRecord> records(clip.cells->begin(), clip.cells->begin() + n);
-    if (row < 0 || row > m_model->rowCount())
-        row = m_model->rowCount();
-    const int first = row;
-    int inserted = 0;
-    bool reportedMissing = false;
     setUpdatesEnabled(false);
-    for (CCellRecord record : records) {
-        if (!CanInsertCell()) {
-            AppServices::WarningBoxId(MessageId::kFullList);
-            break;
-        }
-        int at = -1;
-        if (IsAnimationCell(record.m_strFile)) {
-            at = pasteAnimationCell(row, sourceFolder, record.m_strFile);
-        } else {
-            // A source that has gone (its scenario closed and purged, its drive pulled) is
-            // reported once and leaves nothing behind.
-            const QString path = CScenarioUtil::FindInFolder(sourceFolder, record.m_strFile);
-            if (!isFile(path)) {
-                if (!reportedMissing)
-                    AppServices::WarningBoxId(MessageId::kPasteFailed);
-                reportedMissing = true;
-                continue;
-            }
-            at = InsertFileAsCell(row, path, undoable);
-        }
-        if (at < 0)
-            continue;
-        m_model->SetText(at, CCellListModel::ColShown, record.m_strShown);
-        if (!IsAnimationCell(record.m_strFile)) {
-            m_model->SetText(at, CCellListModel::ColMode, record.m_strMode);
-            m_model->SetText(at, CCellListModel::ColTime, record.m_strTime);
-            record.JoinAnimation();
-            m_model->SetText(at, CCellListModel::ColCode, record.m_strCode);
-        }
-        ++inserted;
-        row = at + 1;
-    }
+    m_clipboard.PasteCells(clip, row, undoable);
     setUpdatesEnabled(true);
     viewport()->update();
-    // Nothing pasted leaves the previous edit's record as it was, so its Undo still works.
-    if (undoable)
-        CCellEdits(*m_document).RecordInsertion(first, inserted);
     ShowCurrentSelection();
 }
 
@@ -1560,7 +983,7 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         state.enabled = selectionModel()->hasSelection();
         return true;
     case CommandId::EditPaste: {
-        const ClipboardRef clip = clipboard(EditClipboard);
+        const CCellClipboard::Ref clip = clipboard(EditClipboard);
         state.enabled = clip.count && *clip.count != 0;
         return true;
     }
@@ -1596,85 +1019,27 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
 // ---------------------------------------------------------------------------------------
 // Undo
 
-void CQVX2View::reinsertRecords(const std::vector<CCellRecord> &records, int count)
-{
-    // The rows were deleted highest first; putting them back lowest first at their former
-    // indices gives the list exactly as it was.
-    const QList<int> &rows = m_document->m_anEditRows;
-    const int n = qMin<int>(qMin<int>(count, int(records.size())), rows.size());
-    setUpdatesEnabled(false);
-    for (int q = 0; q < n; ++q) {
-        const int row = rows.at(n - 1 - q);
-        CCellRecord record = records.at(size_t(q));
-        const int at = IsAnimationCell(record.m_strFile) ? InsertAnimationRow(row, record.m_strFile, 1)
-                                                         : ReinsertCellFromRecord(row, record.m_strFile);
-        if (at >= 0)
-            WriteCellRecord(record, at);
-    }
-    setUpdatesEnabled(true);
-    viewport()->update();
-}
-
 void CQVX2View::UndoLastEdit()
 {
     if (!m_document)
         return;
-    CQVX2Doc *doc = m_document;
-    switch (doc->m_nEditKind) {
-    case 1: {
-        const std::vector<CCellRecord> records(doc->m_cellsUndo.cbegin(), doc->m_cellsUndo.cend());
-        reinsertRecords(records, doc->m_nSavedCount);
-        break;
+    const int kind = m_document->m_nEditKind;
+    const int pos = m_document->m_nEditPos;
+    if (kind == CCellEdits::EditSnapshot)
+        restoreSnapshotSelection();
+    setUpdatesEnabled(false);
+    const int shown = m_undo.UndoLastEdit(clipboard(EditClipboard));
+    setUpdatesEnabled(true);
+    scrollToRow(shown);
+    const bool inRange = pos >= 0 && pos < m_model->rowCount();
+    if (kind == CCellEdits::EditToggleShown) {
+        m_nCurrentRow = pos;
+        if (inRange)
+            m_strContextShown = m_model->Text(pos, CCellListModel::ColShown);
     }
-    case 2: {
-        const ClipboardRef clip = clipboard(EditClipboard);
-        // Whatever the edit clipboard holds now goes back: cells copied since the cut
-        // take the cut rows' places.
-        if (clip.cells && clip.count)
-            reinsertRecords(std::vector<CCellRecord>(*clip.cells), qMin(*clip.count, doc->m_nEditCount));
-        break;
-    }
-    case 3:
-        setUpdatesEnabled(false);
-        for (int q = 0; q < doc->m_nEditCount; ++q) {
-            const int row = doc->m_nEditPos + doc->m_nEditCount - 1 - q;
-            if (row >= 0 && row < m_model->rowCount())
-                scrollToRow(DeleteRowAt(row));
-        }
-        setUpdatesEnabled(true);
-        doc->SetModifiedFlag(true);
-        break;
-    case 4:
-        m_nCurrentRow = doc->m_nEditPos;
-        ToggleCellShown(doc->m_nEditPos);
-        break;
-    case 5:
-        RevertScenarioProperties();
-        break;
-    case 6:
-        if (doc->m_nEditPos >= 0 && doc->m_nEditPos < m_model->rowCount()) {
-            m_model->SetText(doc->m_nEditPos, CCellListModel::ColMode, doc->m_strUndoMode);
-            m_model->SetText(doc->m_nEditPos, CCellListModel::ColTime, doc->m_strUndoTime);
-            m_model->SetText(doc->m_nEditPos, CCellListModel::ColCode, doc->m_strUndoCode);
-        }
-        break;
-    case 7:
-        RestoreRowSnapshot();
-        break;
-    case 8:
-        if (doc->m_nEditPos >= 0 && doc->m_nEditPos < m_model->rowCount()) {
-            const QString base = CScenarioUtil::GetField(m_model->Text(doc->m_nEditPos, CCellListModel::ColFile), u'=', 1);
-            if (CScenarioUtil::IsPlainName(base))
-                CAnimationScenario::RestoreShapeList(QDir(dataFolder()).filePath(base));
-            // The side view reads the animation scenario again.
-            if (m_nSideRow == doc->m_nEditPos)
-                emit sideRowChanged(m_nSideRow);
-        }
-        break;
-    default:
-        break;
-    }
-    doc->m_nEditKind = CQVX2Doc::kNoEdit;
+    // The side view reads the animation scenario again.
+    if (kind == CCellEdits::EditShapes && inRange && m_nSideRow == pos)
+        emit sideRowChanged(m_nSideRow);
     RefreshLayout();
     viewport()->update();
     ShowCurrentSelection();
@@ -1683,137 +1048,32 @@ void CQVX2View::UndoLastEdit()
 // ---------------------------------------------------------------------------------------
 // Scenario properties and Save As
 
-QString CQVX2View::parentFolder() const
-{
-    QString folder = QDir::cleanPath(m_document->m_header.m_strScenarioFolder);
-    return QFileInfo(folder).path();
-}
-
-int CQVX2View::RebuildThumbnails()
-{
-    int count = 0;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QString file = m_model->Text(row, CCellListModel::ColFile);
-        if (!CCellEdits::IsImageCell(file))
-            continue;
-        const QString picture = mediaPath(file);
-        const QString small = FindSmallCopy(picture);
-        const QImage image = MakeThumbnailBitmap(small.isEmpty() ? picture : small);
-        if (image.isNull())
-            continue;
-        const int slot = m_model->ImageOf(row);
-        if (slot >= 0) {
-            m_model->SetImage(slot, image);
-        } else {
-            const int added = AddThumbnailImage(image);
-            if (added >= 0) {
-                m_model->SetImageOf(row, added);
-                SetImageSlotRow(added, row);
-            }
-        }
-        ++count;
-    }
-    return count;
-}
-
-int CQVX2View::ChangeBackgroundMusic(const QString &music)
-{
-    CScenarioHeader &header = m_document->m_header;
-    const QString name = music.contains(u'/') || music.contains(u'\\') ? QFileInfo(music).fileName() : music;
-    const bool hasMusic = !CScenarioHeader::IsMusicOff(header.m_strMusic);
-    if (CScenarioUtil::AsciiUpper(name) == CScenarioUtil::AsciiUpper(hasMusic ? header.m_strMusic : QString()))
-        return 0;
-    if (CScenarioHeader::IsMusicOff(name)) {
-        if (!hasMusic)
-            return 0;
-        header.m_strMusic.clear();
-        return 1;
-    }
-    const QString folder = dataFolder();
-    const QString number = MakeUniqueMediaName(QStringLiteral("DCSD"), folder, QStringLiteral(".WAV"));
-    if (number.isEmpty()) {
-        CScenarioUtil::ShowTransferError(0);
-        return 0;
-    }
-    const QString target = QDir(folder).filePath(QStringLiteral("DCSD") + number + QStringLiteral(".WAV"));
-    if (CScenarioUtil::CopyFile(target, music) != 0)
-        return 0;
-    m_document->AddCreatedFile(target, 0);
-    header.m_strMusic = QFileInfo(target).fileName();
-    return 1;
-}
-
-bool CQVX2View::relocateScenario(const QString &parent, const QString &name, int colour, int grade)
-{
-    // Thumbnails still being made write into the data folder that is about to be copied.
-    WaitForThumbnails();
-    if (!CollectReferencedFiles())
-        return false;
-    const CScenarioHeader before = m_document->m_header;
-    const QString target = QDir(parent).filePath(name);
-    CScenarioCopy copy;
-    if (!copy.Make(m_refs, before.m_strScenarioFolder, before.m_strDataFolder, target, name))
-        return false;
-    CScenarioHeader moved = before;
-    moved.SetName(name);
-    moved.m_strScenarioFolder = target;
-    moved.m_strDataFolder = QDir(target).filePath(name);
-    moved.m_nBgColor = colour;
-    moved.m_nJpegGrade = grade;
-    m_document->m_header = moved;
-    // The document moves only once its scenario file stands complete in the copy; until
-    // then it keeps editing the scenario it had.
-    const QString sit = QDir(target).filePath(name + m_document->GetSitExt());
-    if (m_document->SaveScenarioToPath(sit) != 0) {
-        m_document->m_header = before;
-        copy.Remove();
-        return false;
-    }
-    emit scenarioMoved();
-    // The side view follows the copy (a shape edit must not reach the former folder).
-    emit sideRowChanged(m_nSideRow);
-    return true;
-}
-
 bool CQVX2View::SaveScenarioAs()
 {
     if (!m_document)
         return false;
     const CScenarioHeader &header = m_document->m_header;
     CSaveAsDlg dialog(this);
-    dialog.m_strFolder = header.m_strScenarioFolder.isEmpty() ? QString() : parentFolder();
+    dialog.m_strFolder = header.m_strScenarioFolder.isEmpty() ? QString() : m_saver.ParentFolder();
     dialog.m_strName = header.m_strName;
     dialog.m_nJpegGrade = header.m_nJpegGrade;
     dialog.m_strMusic = header.m_strMusic;
     const int answer = runSaveAsDialog ? runSaveAsDialog(dialog) : dialog.DoModal();
     if (answer != QDialog::Accepted)
         return false;
-    const QString parent = CScenarioPropDlg::NormaliseFolder(dialog.m_strFolder);
-    const QString name = CScenarioUtil::AsciiUpper(dialog.m_strName);
-    const QString target = QDir(parent).filePath(name);
-    if (QFileInfo::exists(CScenarioUtil::FindInFolder(target, name + m_document->GetSitExt()))) {
-        AppServices::WarningBoxId(MessageId::kChooseOtherName);
-        return false;
-    }
-    if (!relocateScenario(parent, name, header.m_nBgColor, header.m_nJpegGrade))
-        return false;
-    CollectReferencedFiles();
-    m_document->SetModifiedFlag(false);
-    BackupAnimationFiles(dataFolder());
-    return true;
+    return m_saver.SaveAs(CScenarioPropDlg::NormaliseFolder(dialog.m_strFolder),
+                          CScenarioUtil::AsciiUpper(dialog.m_strName));
 }
 
 void CQVX2View::EditScenarioProperties()
 {
     if (!m_document)
         return;
-    CScenarioHeader &header = m_document->m_header;
-    const QString folder = header.m_strScenarioFolder;
-    const QString name = header.m_strName;
+    const CScenarioHeader &header = m_document->m_header;
     m_document->CheckBackgroundMusic();
     CScenarioPropDlg dialog(this);
-    dialog.m_strName = name;
-    dialog.m_strFolder = parentFolder();
+    dialog.m_strName = header.m_strName;
+    dialog.m_strFolder = m_saver.ParentFolder();
     dialog.m_strMusic = CScenarioHeader::IsMusicOff(header.m_strMusic) ? QString() : header.m_strMusic;
     dialog.m_bMusic = dialog.m_strMusic.isEmpty() ? 0 : 1;
     dialog.m_nColor = header.m_nBgColor;
@@ -1824,111 +1084,20 @@ void CQVX2View::EditScenarioProperties()
     const int answer = runPropertiesDialog ? runPropertiesDialog(dialog) : dialog.DoModal();
     if (answer != QDialog::Accepted)
         return;
-    const QString music = dialog.m_bMusic ? dialog.m_strMusic : QString();
-    const QString newParent = CScenarioPropDlg::NormaliseFolder(dialog.m_strFolder);
-    const QString newName = CScenarioUtil::AsciiUpper(dialog.m_strName);
-    const QString newFolder = QDir(newParent).filePath(newName);
-    const int formerColour = header.m_nBgColor;
-
-    m_document->m_strUndoName = name;
-    m_document->m_strUndoFolder = parentFolder();
-    m_document->m_strUndoMusic = header.m_strMusic;
-    m_document->m_nUndoColor = header.m_nBgColor;
-    m_document->m_nUndoGrade = header.m_nJpegGrade;
-
-    if (newFolder.compare(QDir::cleanPath(folder), Qt::CaseInsensitive) == 0 && newName == name) {
-        header.m_nBgColor = dialog.m_nColor;
-        if (header.m_nBgColor != formerColour && RebuildThumbnails() > 0) {
-            viewport()->update();
-            m_document->SetModifiedFlag(true);
-        }
-        if (ChangeBackgroundMusic(music) == 1)
-            m_document->SetModifiedFlag(true);
-        if (dialog.m_nJpegGrade != header.m_nJpegGrade) {
-            header.m_nJpegGrade = dialog.m_nJpegGrade;
-            m_document->SetModifiedFlag(true);
-        }
-        header.SetName(newName);
-        m_document->m_nEditKind = 5;
-        return;
-    }
-    if (newFolder.compare(QDir::cleanPath(folder), Qt::CaseInsensitive) != 0
-        && QFileInfo::exists(CScenarioUtil::FindInFolder(newFolder, newName + m_document->GetSitExt()))) {
-        AppServices::WarningBoxId(MessageId::kChooseOtherName);
-        return;
-    }
-    if (!relocateScenario(newParent, newName, dialog.m_nColor, dialog.m_nJpegGrade))
-        return;
-    m_document->AddCreatedFile(m_document->GetPathName(), 0);
-    m_document->AddCreatedFile(dataFolder(), 0x8000);
-    if (ChangeBackgroundMusic(music) == 1)
-        m_document->SetModifiedFlag(true);
-    if (dialog.m_nColor != formerColour && RebuildThumbnails() > 0)
+    CScenarioPropertyEdit::Values values;
+    values.parent = CScenarioPropDlg::NormaliseFolder(dialog.m_strFolder);
+    values.name = CScenarioUtil::AsciiUpper(dialog.m_strName);
+    values.music = dialog.m_bMusic ? dialog.m_strMusic : QString();
+    values.colour = dialog.m_nColor;
+    values.grade = dialog.m_nJpegGrade;
+    if (m_properties.Apply(values))
         viewport()->update();
-    m_document->m_nEditKind = 5;
 }
 
 void CQVX2View::RevertScenarioProperties()
 {
     if (!m_document)
         return;
-    CScenarioHeader &header = m_document->m_header;
-    const QString folder = QDir::cleanPath(header.m_strScenarioFolder);
-    const QString name = header.m_strName;
-    const int colour = header.m_nBgColor;
-    m_document->m_nEditKind = CQVX2Doc::kNoEdit;
-    const QString name0 = m_document->m_strUndoName;
-    const QString folder0 = QDir(QDir::cleanPath(m_document->m_strUndoFolder)).filePath(name0);
-
-    // The former music is put back by its own name while its file is still there, so that
-    // Undo gives the scenario file it had; a copy under a new number would not.
-    auto restoreMusic = [&](const QString &dataFolder0) {
-        const QString music0 = m_document->m_strUndoMusic;
-        const bool present = !CScenarioHeader::IsMusicOff(music0)
-                             && isFile(CScenarioUtil::FindInFolder(dataFolder0, music0));
-        const QString wanted = present ? music0 : QString();
-        const QString now = CScenarioHeader::IsMusicOff(header.m_strMusic) ? QString() : header.m_strMusic;
-        if (CScenarioUtil::AsciiUpper(wanted) == CScenarioUtil::AsciiUpper(now))
-            return false;
-        header.m_strMusic = wanted;
-        return true;
-    };
-
-    if (folder0.compare(folder, Qt::CaseInsensitive) == 0 && name0 == name) {
-        header.m_nBgColor = m_document->m_nUndoColor;
-        if (header.m_nBgColor != colour && RebuildThumbnails() > 0) {
-            viewport()->update();
-            m_document->SetModifiedFlag(true);
-        }
-        if (restoreMusic(dataFolder()))
-            m_document->SetModifiedFlag(true);
-        if (header.m_nJpegGrade != m_document->m_nUndoGrade) {
-            header.m_nJpegGrade = m_document->m_nUndoGrade;
-            m_document->SetModifiedFlag(true);
-        }
-        header.SetName(name0);
-        return;
-    }
-
-    // The change made a copy: the window goes back to the former folder, which the change
-    // never touched, and the copy goes.
-    const QString dataFolder0 = QDir(folder0).filePath(name0);
-    header.SetName(name0);
-    header.m_strScenarioFolder = folder0;
-    header.m_strDataFolder = dataFolder0;
-    header.m_nBgColor = m_document->m_nUndoColor;
-    header.m_nJpegGrade = m_document->m_nUndoGrade;
-    restoreMusic(dataFolder0);
-    const QString sit0 = CScenarioUtil::FindInFolder(folder0, name0 + m_document->GetSitExt());
-    m_document->SetPathName(sit0.isEmpty() ? QDir(folder0).filePath(name0 + m_document->GetSitExt()) : sit0, true);
-    if (header.m_nBgColor != colour && RebuildThumbnails() > 0)
-        viewport()->update();
-    // Only what the change put there goes: its scenario file, its grade file and the
-    // program-made content of its data folder. Anything else in that folder stays.
-    QFile::remove(QDir(folder).filePath(name + m_document->GetSitExt()));
-    QFile::remove(QDir(folder).filePath(QStringLiteral("JPEGGRADE.DAT")));
-    DeleteScenarioFolder(QDir(folder).filePath(name));
-    QDir().rmdir(folder);
-    emit scenarioMoved();
-    emit sideRowChanged(m_nSideRow);
+    m_properties.RevertScenarioProperties();
+    viewport()->update();
 }

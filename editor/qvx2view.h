@@ -1,14 +1,18 @@
 #pragma once
 
-#include "cellimporter.h"
+#include "cellclipboard.h"
+#include "cellfileimport.h"
 #include "celllistprinter.h"
 #include "celllistmodel.h"
+#include "cellloader.h"
 #include "cellrecord.h"
+#include "cellundo.h"
 #include "commandtable.h"
 #include "listviewex.h"
 #include "qvx2doc.h"
-#include "referencedfileset.h"
-#include "thumbnailloader.h"
+#include "scenariocleanup.h"
+#include "scenariopropertyedit.h"
+#include "scenariosaver.h"
 
 #include <QList>
 #include <QSize>
@@ -16,21 +20,21 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class CCellPropertiesDlg;
 class CSaveAsDlg;
 class CScenarioPropDlg;
 class CCellRowDelegate;
-class CFolderIndex;
 class CMainFrame;
 class CScenarioHeader;
 class QMenu;
 class QPrinter;
 
 // The upper pane of a scenario window: one row per cell of the open scenario, in play
-// order. The rows are the document's cell model; this view only shows them, turns the data
-// lines of an opened file into cells and makes their thumbnails.
+// order. The rows are the document's cell model; this view shows them, turns the user's
+// selection, keys, menus and dialogs into operations on the document (the loader, the
+// import, the clean-up, the saver, the property edit, the clipboard and Undo, all without
+// widgets) and follows what they change.
 //
 // The child frame creates it with its document, calls OnInitialUpdate once the window is
 // up, and asks it first to run and to refresh commands, through CommandTarget.
@@ -53,48 +57,33 @@ public:
     // Turns the document's data lines into cells. 1 when a row had to be dropped, else 0.
     int LoadCells();
     // True while list thumbnails of the opened scenario are still being made.
-    bool ThumbnailsPending() const;
+    bool ThumbnailsPending() const { return m_cells.ThumbnailsPending(); }
     // Waits for the thumbnails still being made (the transfer and tests need them on disk).
-    void WaitForThumbnails();
+    void WaitForThumbnails() { m_cells.WaitForThumbnails(); }
 
-    int GetJpegGrade() const;
-    int GetAspect() const;
+    int GetJpegGrade() const { return m_cells.GetJpegGrade(); }
+    int GetAspect() const { return m_cells.GetAspect(); }
     QSize ThumbnailSize() const { return m_sizeThumb; }
 
     // --- Importing ----------------------------------------------------------------------
-    static int ClassifyCellFile(const QString &name) { return CCellImporter::ClassifyCellFile(name); }
-    static QString MakeUniqueMediaName(const QString &prefix, const QString &folder,
-                                       const QString &extension)
+    // The import's operations (see CCellFileImport), for the drop target, the browser and
+    // the commands.
+    int InsertFileAsCell(int row, const QString &path, bool undoable)
     {
-        return CCellImporter::MakeUniqueMediaName(prefix, folder, extension);
+        return m_import.InsertFileAsCell(row, path, undoable);
     }
-    // Inserts one outside file as a cell at `row` (-1: at the end). The row inserted, or -1
-    // (the reason has been shown; a full list fails silently). An undoable insertion is
-    // recorded for Undo.
-    int InsertFileAsCell(int row, const QString &path, bool undoable);
-    int ImportImageCell(int row, const QString &dataFolder, const QString &path);
-    int ImportMovieCell(int row, const QString &dataFolder, const QString &path);
-    // An animation cell of another scenario (<its data folder>/*ANIMATION=SUBDnnnn) copied
-    // in under a SUBD number of this scenario; the row, or -1 after the reason.
-    int ImportAnimationCell(int row, const QString &dataFolder, const QString &path);
-    // Converts a presentation through the capture (in the conversion folder) and imports
-    // its slides at `row` (-1: at the end): the rows inserted, or -1 when it could not be
-    // converted (reported, or cancelled).
-    int InsertPresentation(const QString &path, int row);
-    // Imports the rows of the converted scenario <folder>/<name>.SIT at `row`, recorded as
-    // one insertion for Undo; the rows inserted.
-    int ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx);
-    // A row for a cell read from a scenario file whose media are in the data folder; -1
-    // when its medium is missing.
-    int InsertCellFromRecord(int row, const CCellRecord &record);
-    // A row for an animation cell ("*ANIMATION=SUBDnnnn"); -1 when its files are missing.
-    int InsertAnimationRow(int row, const QString &text, int modified);
-    // Puts back a row whose files are still in the data folder (Undo).
-    int ReinsertCellFromRecord(int row, const QString &file);
-    // The list thumbnail of a picture file, fitted into `size` (a zero size: the view's
-    // thumbnail size); null after reporting a picture that cannot be read.
-    QImage MakeThumbnailBitmap(const QString &path, const QSize &size = QSize()) const;
-    bool CanInsertCell() const { return m_model->rowCount() < CCellListModel::kMaxRows; }
+    int ImportAnimationCell(int row, const QString &dataFolder, const QString &path)
+    {
+        return m_import.ImportAnimationCell(row, dataFolder, path);
+    }
+    int InsertPresentation(const QString &path, int row) { return m_import.InsertPresentation(path, row); }
+    int ImportConvertedScenario(const QString &folder, const QString &name, int row, bool pptx)
+    {
+        return m_import.ImportConvertedScenario(folder, name, row, pptx);
+    }
+    // A row for a cell read from a scenario file (see CCellLoader).
+    int InsertCellFromRecord(int row, const CCellRecord &record) { return m_cells.InsertCellFromRecord(row, record); }
+    bool CanInsertCell() const { return m_import.CanInsertCell(); }
 
     // --- Rows and records ---------------------------------------------------------------
     // The cells top to bottom, as the scenario file is to hold them.
@@ -124,28 +113,20 @@ public:
     QString GetSideRowFileName() const;
     QString GetSideRowShownFlag() const;
     static bool IsAnimationCell(const QString &text) { return text.startsWith(u'*'); }
-    // The .JPS beside a picture path when it exists, else "".
-    static QString FindSmallCopy(const QString &path);
 
     // --- Referenced files, purge, file check --------------------------------------------
-    // Rebuilds the referenced-file lists; false after reporting an animation scenario that
-    // cannot be read (the lists are then incomplete and nothing may be purged by them).
-    bool CollectReferencedFiles();
-    const QStringList &ReferencedFiles() const { return m_refs.Files(); }
-    const QStringList &ReferencedFolders() const { return m_refs.Folders(); }
-    const ReferencedFileSet &ReferencedFileSetOf() const { return m_refs; }
-    int PurgeUnreferencedFiles(const QString &folder, int depth);
-    // Removes the scenario folder's unreferenced program-made files before the scenario
-    // closes; nothing when the collection failed.
-    virtual int CleanScenarioFolder();
-    // Removes the rows whose media are missing (a missing thumbnail is made again from its
-    // picture instead); the number of rows removed.
+    // The clean-up's operations (see CScenarioCleanup).
+    bool CollectReferencedFiles() { return m_cleanup.CollectReferencedFiles(); }
+    const QStringList &ReferencedFiles() const { return m_cleanup.ReferencedFiles(); }
+    const QStringList &ReferencedFolders() const { return m_cleanup.ReferencedFolders(); }
+    virtual int CleanScenarioFolder() { return m_cleanup.CleanScenarioFolder(); }
+    // Removes the rows whose media are missing; the number of rows removed.
     int CheckCellFiles();
 
     // --- Saving -------------------------------------------------------------------------
     // Writes the scenario file in place. False when it could not be written (reported; the
     // document stays modified and no clean-up follows).
-    bool OnFileSave();
+    bool OnFileSave() { return m_saver.OnFileSave(); }
 
     // --- Delivery -----------------------------------------------------------------------
     // Saves, checks and copies the scenario to a folder or drive the user picks, then offers
@@ -221,10 +202,6 @@ public:
     void EditScenarioProperties();
     // Undo of the above: in place, or back to the former folder with the copy removed.
     void RevertScenarioProperties();
-    // 1 when the music name changed (a chosen file is copied in under a new DCSD name).
-    int ChangeBackgroundMusic(const QString &music);
-    // Remakes the picture rows' thumbnails on the background colour; the number remade.
-    int RebuildThumbnails();
     // Copies the scenario to a new name and folder and goes on editing the copy. False when
     // nothing changed (cancelled or refused, the reason shown).
     bool SaveScenarioAs();
@@ -265,51 +242,36 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    struct ClipboardRef
-    {
-        CScenarioHeader *header = nullptr;
-        std::vector<CCellRecord> *cells = nullptr;
-        int *count = nullptr;
-    };
-    ClipboardRef clipboard(int which) const;
-    bool cellFilesPresent(const CCellRecord &record) const;
-    int pasteAnimationCell(int row, const QString &sourceFolder, const QString &text);
-    // Copies the animation cell `sourceName` of `sourceFolder` in under a SUBD number of this
-    // scenario, registers what it made and inserts its row; the row, or -1 after the reason.
-    int insertAnimationCopy(int row, const QString &sourceFolder, const QString &sourceName);
+    CCellClipboard::Ref clipboard(int which) const;
     void onItemChanged();
     void ShowSelectionMenu(const QPoint &globalPos, int rowAtPoint);
     void ShowCellMenu(const QPoint &globalPos, int rowAtPoint);
     void showContextMenu(int menuId, const QPoint &globalPos);
     void ClickBeyondColumns(Qt::KeyboardModifiers modifiers, int row);
     int runDialog(CCellPropertiesDlg &dialog);
-    void reinsertRecords(const std::vector<CCellRecord> &records, int count);
-    // Copies the scenario to parent/name and switches the document to the copy, with the
-    // given colour and grade. False after reporting, with the document unchanged and nothing
-    // of the copy left behind.
-    bool relocateScenario(const QString &parent, const QString &name, int colour, int grade);
-    QString parentFolder() const;
+    // After the capture gave up: its windows took the focus, which goes back to the scenario.
+    void restoreFocusAfterCapture();
+    void followMovedScenario();
+    // The rows' selection as a several-cell edit's snapshot kept it.
+    void restoreSnapshotSelection();
 
-    CCellImporter importer() const;
-    QString dataFolder() const;
-    QSize iconSize() const;
-    QString mediaPath(const QString &name) const;
+    QString dataFolder() const { return m_cells.DataFolder(); }
     void SetupColumns();
-    int insertRowWithImage(int row, const CCellRecord &fields, const QImage &image);
-    void applyThumbnail(const ThumbnailResult &result);
-    void startThumbnails();
     void scrollToRow(int row);
     void openFromPresentation();
     QPrinter *currentPrinter();
 
+    std::unique_ptr<CQVX2Doc> m_ownDocument; // stands in when the view is made without one
     CQVX2Doc *m_document;
     CCellListModel *m_model;
     CCellRowDelegate *m_delegate;
-    CThumbnailLoader *m_loader;
-    QList<ThumbnailJob> m_pendingJobs;
-    int m_nBatchDepth = 0;
-    ReferencedFileSet m_refs;
-    std::unique_ptr<CFolderIndex> m_pFolderIndex; // the data folder, listed once per batch
+    CCellLoader m_cells;
+    CCellFileImport m_import;
+    CScenarioCleanup m_cleanup;
+    CScenarioSaver m_saver;
+    CScenarioPropertyEdit m_properties;
+    CCellClipboard m_clipboard;
+    CCellUndo m_undo;
     QSize m_sizeThumb{0, 0}; // width 0 until SetThumbnailSize
     CMainFrame *m_pMainFrame = nullptr;
     std::unique_ptr<QPrinter> m_pOwnPrinter; // used when no application object shares its printer

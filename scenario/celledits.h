@@ -18,6 +18,7 @@ public:
         EditCut = 2,
         EditInsert = 3,
         EditToggleShown = 4,
+        EditScenarioProperties = 5,
         EditCellProperties = 6,
         EditSnapshot = 7,
         EditShapes = 8,

@@ -120,12 +120,17 @@ void AppServices::ResetDataLossCount()
     instance().m_nDataLossCount = 0;
 }
 
-int AppServices::CheckImageResult(int result)
+int AppServices::CheckImageResult(int result, const QString &path)
 {
     if (result == 1)
         return result;
-    if (instance().m_nErrorCount == 0)
-        AskId(MessageId::kImageFailed, QMessageBox::Ok, QMessageBox::NoIcon);
+    if (instance().m_nErrorCount == 0) {
+        if (path.isEmpty())
+            AskId(MessageId::kImageFailed, QMessageBox::Ok, QMessageBox::NoIcon);
+        else
+            Ask(StringTable::text(MessageId::kImageFailed) + QLatin1Char('\n') + QDir::toNativeSeparators(path),
+                QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton, MessageId::kImageFailed);
+    }
     ++instance().m_nErrorCount;
     return result;
 }

@@ -43,8 +43,9 @@ public:
     // Shows string `id` only for the first call since the last reset; returns the new count.
     static int ReportDataLossOnce(int id);
     static void ResetDataLossCount();
-    // An imaging result of 1 passes; any other is reported (string 1037) once per run of errors.
-    static int CheckImageResult(int result);
+    // An imaging result of 1 passes; any other is reported (string 1037) once per run of errors,
+    // naming `path` on a line of its own when one is given.
+    static int CheckImageResult(int result, const QString &path = QString());
 
     // Deletes `path` with its content without following links. At one level the budget drops
     // by one for every sub-folder entered; sub-folders met below 0 stay. False when anything

@@ -1,6 +1,7 @@
 // The file browser bar: layout, the folder tree, the debounced preview, and the ways files
 // reach a scenario (double-click, drag, Copy).
 
+#include "appservices.h"
 #include "cellinserttarget.h"
 #include "commandids.h"
 #include "dragitems.h"
@@ -96,6 +97,8 @@ private slots:
     void severalRowsDropFolders();
     void previewKinds_data();
     void previewKinds();
+    void damagedPictureLeavesNoPreview_data();
+    void damagedPictureLeavesNoPreview();
     void previewStandsInsideItsFrame_data();
     void previewStandsInsideItsFrame();
     void presentationPreview_data();
@@ -141,18 +144,24 @@ int TestFileBrowser::rowOf(CFileBrowsDlg &bar, const QString &name)
 void TestFileBrowser::layoutFormulas_data()
 {
     QTest::addColumn<int>("cy");
+    QTest::addColumn<int>("titleHeight");
     QTest::addColumn<int>("treeHeight");
     QTest::addColumn<int>("listHeight");
-    QTest::newRow("600 high") << 600 << 220 << 147;
-    QTest::newRow("400 high") << 400 << 100 << 67;
+    QTest::addColumn<int>("slidesTop"); // below the group's top
+    QTest::newRow("600 high") << 600 << 12 << 220 << 147 << 12;
+    QTest::newRow("400 high, small title") << 400 << 8 << 100 << 67 << 12;
+    // A taller title moves the slide list's top edge down; its bottom stays.
+    QTest::newRow("600 high, tall title") << 600 << 18 << 220 << 147 << 18;
 }
 
 void TestFileBrowser::layoutFormulas()
 {
     QFETCH(int, cy);
+    QFETCH(int, titleHeight);
     QFETCH(int, treeHeight);
     QFETCH(int, listHeight);
-    const CFileBrowsDlg::Layout l = CFileBrowsDlg::ComputeLayout(240, cy, 20, 160);
+    QFETCH(int, slidesTop);
+    const CFileBrowsDlg::Layout l = CFileBrowsDlg::ComputeLayout(240, cy, 20, 160, titleHeight);
     QCOMPARE(l.combo, QRect(4, 8, 228, 20));
     QCOMPARE(l.tree.top(), 32);
     QCOMPARE(l.tree.height(), treeHeight);
@@ -161,7 +170,10 @@ void TestFileBrowser::layoutFormulas()
     QCOMPARE(l.list.top(), l.label.top() + 20);
     QCOMPARE(l.list.height(), listHeight);
     QCOMPARE(l.group.top(), l.list.top() + listHeight + 4);
-    QCOMPARE(l.slides, QRect(12, l.group.top() + 12, 216, 134));
+    QCOMPARE(l.slides.left(), 12);
+    QCOMPARE(l.slides.width(), 216);
+    QCOMPARE(l.slides.top(), l.group.top() + slidesTop);
+    QCOMPARE(l.slides.bottom() + 1, l.group.bottom() + 1 - 14);
 }
 
 void TestFileBrowser::treeReportsSettledSelection()
@@ -327,6 +339,49 @@ void TestFileBrowser::previewKinds()
     QCOMPARE(boxes.ids(), messages);
 }
 
+void TestFileBrowser::damagedPictureLeavesNoPreview_data()
+{
+    QTest::addColumn<QString>("corpusFile"); // empty: `content` written as bad.jpg
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("JPEG of garbage") << QString() << QByteArray("\xff\xd8garbage");
+    QTest::newRow("BMP cut short") << "bmp/bmpsuite/b/shortfile.bmp" << QByteArray();
+    QTest::newRow("BMP with broken runs") << "bmp/bmpsuite/b/badrle.bmp" << QByteArray();
+}
+
+// A picture that cannot be read after one that could: the preview shows nothing, never the
+// picture before it.
+void TestFileBrowser::damagedPictureLeavesNoPreview()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, content);
+    testutils::RecordingMessageBoxes boxes;
+    testutils::Sandbox box;
+    QString damaged = QStringLiteral("bad.jpg");
+    if (corpusFile.isEmpty()) {
+        box.write(damaged, content);
+    } else {
+        QVX_CORPUS_OR_SKIP(source, corpusFile);
+        damaged = QFileInfo(source).fileName();
+        QVERIFY(QFile::copy(source, box.filePath(damaged)));
+    }
+    writePicture(box, QStringLiteral("good.bmp"), QSize(640, 480));
+    auto bar = makeBar(box.path());
+    bar->show();
+    // A new run of errors: only its first failure is reported.
+    AppServices::instance().m_nErrorCount = 0;
+    CPreviewPane *pane = bar->findChild<CPreviewPane *>();
+    const QPoint middle = pane->PreviewRect().center();
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("good.bmp")));
+    QCOMPARE(pane->grab().toImage().pixelColor(pane->PreviewRect().center()), QColor(Qt::darkCyan));
+
+    bar->ShowPreviewOf(rowOf(*bar, damaged));
+    QCOMPARE(bar->PreviewKind(), 0);
+    QCOMPARE(boxes.ids(), QList<int>{1037});
+    const QImage shown = pane->grab().toImage();
+    QVERIFY(shown.pixelColor(middle) != QColor(Qt::darkCyan));
+    QVERIFY(shown.pixelColor(pane->PreviewBox().center()) != QColor(Qt::darkCyan));
+}
+
 void TestFileBrowser::previewStandsInsideItsFrame_data()
 {
     QTest::addColumn<QString>("name");
@@ -454,6 +509,9 @@ void TestFileBrowser::slideThumbnails()
     CSlideThumbList *list = bar->slideList();
     QVERIFY(list->isVisible());
     QCOMPARE(list->count(), 5);
+    // The list stands over the preview group but leaves its title uncovered.
+    const CPreviewPane *group = bar->findChild<CPreviewPane *>();
+    QVERIFY(list->geometry().top() >= group->geometry().top() + group->TitleHeight());
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(list->item(i)->text(), QStringLiteral("SLIDE%1.JPS").arg(i + 1, 3, 10, QLatin1Char('0')));
         QVERIFY(!list->Picture(i).isNull());

@@ -4,12 +4,15 @@
 #include "estimatetimedlg.h"
 #include "testutils.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ObjectModel)
@@ -120,6 +123,59 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.m_bShowAgain, 0);
         QCOMPARE(dialog.m_nAspect, aspect);
+    }
+
+    // The output choice shows its caption and every text in full, with the desktop's font
+    // and with the wider, taller Japanese one.
+    void outputChoiceShowsEveryText_data()
+    {
+        QTest::addColumn<ObjectModel>("model");
+        QTest::addColumn<int>("aspect");
+        QTest::addColumn<QString>("family"); // empty: the desktop's font
+        QTest::addColumn<QString>("caption");
+        const QString italian = QStringLiteral("Informazioni per la conversione del file");
+        const QString spanish = QStringLiteral("Nota para la conversión de ficheros");
+        QTest::newRow("Italian, fixed") << ObjectModel::Newer << 0 << QString() << italian;
+        QTest::newRow("Spanish, fixed") << ObjectModel::Older << 1 << QString() << spanish;
+        QTest::newRow("Italian, choose, Japanese font")
+            << ObjectModel::Newer << 99 << "Noto Sans CJK JP" << italian;
+        QTest::newRow("Spanish, fixed, Japanese font")
+            << ObjectModel::Older << 0 << "Noto Sans CJK JP" << spanish;
+    }
+    void outputChoiceShowsEveryText()
+    {
+        QFETCH(ObjectModel, model);
+        QFETCH(int, aspect);
+        QFETCH(QString, family);
+        QFETCH(QString, caption);
+        const QFont desktop = QApplication::font();
+        if (!family.isEmpty()) {
+            if (!QFontDatabase::hasFamily(family))
+                QSKIP("the Japanese font is not installed");
+            QApplication::setFont(QFont(family, 9));
+        }
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        CConvertInfoDlg dialog(model);
+        dialog.m_nAspect = aspect;
+        dialog.OnInitDialog();
+        QCOMPARE(dialog.windowTitle(), caption);
+        for (QWidget *w : dialog.findChildren<QWidget *>()) {
+            if (w->isHidden() || !w->parentWidget()->isWindow())
+                continue;
+            const QString name = w->metaObject()->className();
+            QVERIFY2(dialog.rect().contains(w->geometry()), qPrintable(name + " lies outside"));
+            const QFontMetrics metrics(w->font());
+            if (auto *label = qobject_cast<QLabel *>(w)) {
+                const QRect text = metrics.boundingRect(QRect(0, 0, w->width(), 1 << 20),
+                                                        Qt::TextWordWrap, label->text().trimmed());
+                QVERIFY2(text.width() <= w->width() && text.height() <= w->height(),
+                         qPrintable(label->text()));
+            } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+                const auto *button = static_cast<QAbstractButton *>(w);
+                QVERIFY2(w->sizeHint().width() <= w->width() && metrics.height() <= w->height(),
+                         qPrintable(button->text()));
+            }
+        }
     }
 
     void progressPercent_data()

@@ -249,23 +249,6 @@ private slots:
         QVERIFY(office.calls().contains("Application.Unadvise()"));
     }
 
-    void fitSize_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QSize>("box");
-        QTest::addColumn<QSize>("fitted");
-        QTest::newRow("16:9 into 4:3") << QSize(960, 540) << QSize(160, 120) << QSize(160, 90);
-        QTest::newRow("4:3 into 16:10") << QSize(960, 720) << QSize(160, 100) << QSize(133, 100);
-        QTest::newRow("same shape") << QSize(960, 720) << QSize(1024, 768) << QSize(1024, 768);
-    }
-    void fitSize()
-    {
-        QFETCH(QSize, size);
-        QFETCH(QSize, box);
-        QFETCH(QSize, fitted);
-        QCOMPARE(CSlideConverter::FitSize(size, box), fitted);
-    }
-
     // Thumbnails are the slide fitted and centred on the canvas, named in upper case in a
     // folder named after the scenario; the temporary bitmaps are gone afterwards.
     void thumbnailsAreLetterboxedOnTheCanvas()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QStandardPaths>
+#include <QVideoFrame>
 #include <QtTest>
 
 // The player window offscreen, driven tick by tick with a fake clock: the start, the buttons'
@@ -115,6 +116,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void movieOfTheWrongKindShowsThePlaceholder();
     void moviePlaysToItsEndAndThePlayerAdvances();
+    void movieWaitingForPlayShowsAStill();
     void musicLoopsWhilePlayingAndStopsOnPause();
 
 private:
@@ -353,6 +355,30 @@ void TestPreviewPlayer::moviePlaysToItsEndAndThePlayerAdvances()
     QTRY_VERIFY_WITH_TIMEOUT((tick(dlg, *m_clock), dlg.Current() == 1), 60000);
     QVERIFY(!dlg.Movie()->IsShown());
     QCOMPARE(centre(dlg), QColor(Qt::green));
+}
+
+// Before Play a movie step shows a picture of the movie, not an empty black window; the
+// step is reached by ">>" from a manual picture, so the movie has never played before.
+void TestPreviewPlayer::movieWaitingForPlayShowsAStill()
+{
+    testutils::Sandbox sandbox;
+    const QString movie = makeMovie(sandbox, "DCSD0001.MPG", 2.0);
+    if (movie.isEmpty())
+        QSKIP("ffmpeg is needed to make the test movie");
+    CScenarioPreviewDlg dlg(playList({step(writePicture(sandbox, "A.PNG", Qt::red), 3, false),
+                                      step(movie, 30)}));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.OnTimer();
+    QCOMPARE(dlg.State(), CScenarioPreviewDlg::PLAY_IDLE);
+    dlg.OnNext();
+    QCOMPARE(dlg.State(), CScenarioPreviewDlg::PLAY_MOVIE_PAUSED);
+    QVERIFY(dlg.Movie()->IsShown());
+    const QVideoFrame frame = dlg.Movie()->Frame();
+    QVERIFY(frame.isValid());
+    // The test movie's colour bars: the middle is never black.
+    const QImage still = frame.toImage();
+    QVERIFY(qGray(still.pixel(still.width() / 2, still.height() / 2)) > 40);
 }
 
 void TestPreviewPlayer::musicLoopsWhilePlayingAndStopsOnPause()

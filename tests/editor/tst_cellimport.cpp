@@ -234,7 +234,7 @@ void TestCellImport::damagedAndForeignFiles()
     const CCellImporter importer(0, 0, 20);
     QCOMPARE(importer.MakePictureFiles(source, QString(), QDir(out).filePath(QStringLiteral("DCSD0000.JPG")),
                                        QDir(out).filePath(QStringLiteral("DCSD0000.JPS")), QSize(80, 60), nullptr),
-             CCellImporter::PictureOutputFailed);
+             CCellImporter::PictureUnreadable);
     QCOMPARE(celltest::entries(out), QStringList());
 }
 

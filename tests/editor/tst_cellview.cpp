@@ -270,7 +270,10 @@ void TestCellView::insertFileAsCell_data()
     QTest::newRow("BMP picture") << "photo.bmp" << QByteArray() << "DCSD0002.JPG" << QList<int>();
     QTest::newRow("movie") << "clip.mpg" << celltest::movieBytes() << "DCSD0002.MPG" << QList<int>();
     QTest::newRow("a movie that is not one") << "clip.mpg" << QByteArray("plain text") << "" << QList<int>{1070};
-    QTest::newRow("damaged picture") << "photo.jpg" << QByteArray("\xFF\xD8\xFF\xE0 cut", 9) << "" << QList<int>{1070};
+    // A picture that cannot be read is named in the image failure, not called a failed paste.
+    QTest::newRow("damaged picture") << "photo.jpg" << QByteArray("\xFF\xD8\xFF\xE0 cut", 9) << "" << QList<int>{1037};
+    QTest::newRow("damaged BMP") << "photo.bmp" << QByteArray("BM\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00", 12)
+                                 << "" << QList<int>{1037};
     QTest::newRow("presentation refused by the version check") << "deck.pptx" << QByteArray("x") << ""
                                                                 << QList<int>{1127};
 }
@@ -304,6 +307,8 @@ void TestCellView::insertFileAsCell()
 
     const int row = s.view->InsertFileAsCell(0, source, true);
     QCOMPARE(boxes.ids(), messages);
+    if (messages == QList<int>{1037})
+        QVERIFY(boxes.shown.constFirst().text.contains(QDir::toNativeSeparators(source)));
     if (made.isEmpty()) {
         QCOMPARE(row, -1);
         QCOMPARE(s.view->Model()->rowCount(), 1);

@@ -210,6 +210,12 @@ void TestScenarioUtil::fitSize_data()
     QTest::newRow("empty source does not divide by zero") << QSize(0, 0) << QSize(160, 100) << QSize(0, 0);
     QTest::newRow("zero height source") << QSize(100, 0) << QSize(160, 100) << QSize(0, 0);
     QTest::newRow("empty box") << QSize(100, 50) << QSize(0, 0) << QSize(0, 0);
+    QTest::newRow("box without height") << QSize(100, 50) << QSize(160, 0) << QSize(0, 0);
+    // Slides fitted into the capture's canvases and thumbnails.
+    QTest::newRow("16:9 slide into 4:3") << QSize(960, 540) << QSize(160, 120) << QSize(160, 90);
+    QTest::newRow("4:3 slide into 16:10") << QSize(960, 720) << QSize(160, 100) << QSize(133, 100);
+    QTest::newRow("slide of the canvas' shape") << QSize(960, 720) << QSize(1024, 768) << QSize(1024, 768);
+    QTest::newRow("16:9 slide into 16:10 canvas") << QSize(1280, 720) << QSize(1280, 800) << QSize(1280, 720);
 }
 
 void TestScenarioUtil::fitSize()

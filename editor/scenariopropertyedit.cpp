@@ -1,0 +1,152 @@
+#include "scenariopropertyedit.h"
+
+#include "celledits.h"
+#include "cellimporter.h"
+#include "cellloader.h"
+#include "qvx2doc.h"
+#include "scenarioheader.h"
+#include "scenariosaver.h"
+#include "scenarioutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+CScenarioPropertyEdit::CScenarioPropertyEdit(CCellLoader &loader, CScenarioSaver &saver, QObject *parent)
+    : QObject(parent)
+    , m_loader(loader)
+    , m_saver(saver)
+    , m_doc(loader.Document())
+{
+}
+
+int CScenarioPropertyEdit::ChangeBackgroundMusic(const QString &music)
+{
+    CScenarioHeader &header = m_doc.m_header;
+    const QString name = music.contains(u'/') || music.contains(u'\\') ? QFileInfo(music).fileName() : music;
+    const bool hasMusic = !CScenarioHeader::IsMusicOff(header.m_strMusic);
+    if (CScenarioUtil::AsciiUpper(name) == CScenarioUtil::AsciiUpper(hasMusic ? header.m_strMusic : QString()))
+        return 0;
+    if (CScenarioHeader::IsMusicOff(name)) {
+        if (!hasMusic)
+            return 0;
+        header.m_strMusic.clear();
+        return 1;
+    }
+    const QString folder = m_loader.DataFolder();
+    const QString number = CCellImporter::MakeUniqueMediaName(QStringLiteral("DCSD"), folder, QStringLiteral(".WAV"));
+    if (number.isEmpty()) {
+        CScenarioUtil::ShowTransferError(0);
+        return 0;
+    }
+    const QString target = QDir(folder).filePath(QStringLiteral("DCSD") + number + QStringLiteral(".WAV"));
+    if (CScenarioUtil::CopyFile(target, music) != 0)
+        return 0;
+    m_doc.AddCreatedFile(target, 0);
+    header.m_strMusic = QFileInfo(target).fileName();
+    return 1;
+}
+
+bool CScenarioPropertyEdit::Apply(const Values &values)
+{
+    CScenarioHeader &header = m_doc.m_header;
+    const QString folder = header.m_strScenarioFolder;
+    const QString name = header.m_strName;
+    const QString newFolder = QDir(values.parent).filePath(values.name);
+    const int formerColour = header.m_nBgColor;
+
+    m_doc.m_strUndoName = name;
+    m_doc.m_strUndoFolder = m_saver.ParentFolder();
+    m_doc.m_strUndoMusic = header.m_strMusic;
+    m_doc.m_nUndoColor = header.m_nBgColor;
+    m_doc.m_nUndoGrade = header.m_nJpegGrade;
+
+    const bool sameFolder = newFolder.compare(QDir::cleanPath(folder), Qt::CaseInsensitive) == 0;
+    if (sameFolder && values.name == name) {
+        header.m_nBgColor = values.colour;
+        if (header.m_nBgColor != formerColour && m_loader.RebuildThumbnails() > 0)
+            m_doc.SetModifiedFlag(true);
+        if (ChangeBackgroundMusic(values.music) == 1)
+            m_doc.SetModifiedFlag(true);
+        if (values.grade != header.m_nJpegGrade) {
+            header.m_nJpegGrade = values.grade;
+            m_doc.SetModifiedFlag(true);
+        }
+        header.SetName(values.name);
+        m_doc.m_nEditKind = CCellEdits::EditScenarioProperties;
+        return true;
+    }
+    if (!sameFolder && m_saver.TargetTaken(newFolder, values.name))
+        return false;
+    if (!m_saver.RelocateScenario(values.parent, values.name, values.colour, values.grade))
+        return false;
+    m_doc.AddCreatedFile(m_doc.GetPathName(), 0);
+    m_doc.AddCreatedFile(m_loader.DataFolder(), 0x8000);
+    if (ChangeBackgroundMusic(values.music) == 1)
+        m_doc.SetModifiedFlag(true);
+    if (values.colour != formerColour)
+        m_loader.RebuildThumbnails();
+    m_doc.m_nEditKind = CCellEdits::EditScenarioProperties;
+    return true;
+}
+
+void CScenarioPropertyEdit::RevertScenarioProperties()
+{
+    CScenarioHeader &header = m_doc.m_header;
+    const QString folder = QDir::cleanPath(header.m_strScenarioFolder);
+    const QString name = header.m_strName;
+    const int colour = header.m_nBgColor;
+    m_doc.m_nEditKind = CQVX2Doc::kNoEdit;
+    const QString name0 = m_doc.m_strUndoName;
+    const QString folder0 = QDir(QDir::cleanPath(m_doc.m_strUndoFolder)).filePath(name0);
+
+    // The former music is put back by its own name while its file is still there, so that
+    // Undo gives the scenario file it had; a copy under a new number would not.
+    auto restoreMusic = [&](const QString &dataFolder0) {
+        const QString music0 = m_doc.m_strUndoMusic;
+        const bool present = !CScenarioHeader::IsMusicOff(music0)
+                             && QFileInfo(CScenarioUtil::FindInFolder(dataFolder0, music0)).isFile();
+        const QString wanted = present ? music0 : QString();
+        const QString now = CScenarioHeader::IsMusicOff(header.m_strMusic) ? QString() : header.m_strMusic;
+        if (CScenarioUtil::AsciiUpper(wanted) == CScenarioUtil::AsciiUpper(now))
+            return false;
+        header.m_strMusic = wanted;
+        return true;
+    };
+
+    if (folder0.compare(folder, Qt::CaseInsensitive) == 0 && name0 == name) {
+        header.m_nBgColor = m_doc.m_nUndoColor;
+        if (header.m_nBgColor != colour && m_loader.RebuildThumbnails() > 0)
+            m_doc.SetModifiedFlag(true);
+        if (restoreMusic(m_loader.DataFolder()))
+            m_doc.SetModifiedFlag(true);
+        if (header.m_nJpegGrade != m_doc.m_nUndoGrade) {
+            header.m_nJpegGrade = m_doc.m_nUndoGrade;
+            m_doc.SetModifiedFlag(true);
+        }
+        header.SetName(name0);
+        return;
+    }
+
+    // The change made a copy: the document goes back to the former folder, which the change
+    // never touched, and the copy goes.
+    const QString dataFolder0 = QDir(folder0).filePath(name0);
+    header.SetName(name0);
+    header.m_strScenarioFolder = folder0;
+    header.m_strDataFolder = dataFolder0;
+    header.m_nBgColor = m_doc.m_nUndoColor;
+    header.m_nJpegGrade = m_doc.m_nUndoGrade;
+    restoreMusic(dataFolder0);
+    const QString sitName = name0 + m_doc.GetSitExt();
+    const QString sit0 = CScenarioUtil::FindInFolder(folder0, sitName);
+    m_doc.SetPathName(sit0.isEmpty() ? QDir(folder0).filePath(sitName) : sit0, true);
+    if (header.m_nBgColor != colour)
+        m_loader.RebuildThumbnails();
+    // Only what the change put there goes: its scenario file, its grade file and the
+    // program-made content of its data folder. Anything else in that folder stays.
+    QFile::remove(QDir(folder).filePath(name + m_doc.GetSitExt()));
+    QFile::remove(QDir(folder).filePath(QStringLiteral("JPEGGRADE.DAT")));
+    DeleteScenarioFolder(QDir(folder).filePath(name));
+    QDir().rmdir(folder);
+    emit scenarioMoved();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CCellLoader;
+class CQVX2Doc;
+class CScenarioCleanup;
+
+// Saving an open scenario in place, and copying it to a new name and folder (Save As and a
+// property change that renames or moves it), after which the document edits the copy.
+// Works on the document, so that it runs without a window.
+class CScenarioSaver : public QObject
+{
+    Q_OBJECT
+public:
+    CScenarioSaver(CCellLoader &loader, CScenarioCleanup &cleanup, QObject *parent = nullptr);
+
+    // Writes the scenario file in place. False when it could not be written (reported; the
+    // document stays modified and no clean-up follows).
+    bool OnFileSave();
+    // The folder the scenario folder stands in.
+    QString ParentFolder() const;
+    // Save As to <parent>/<name> once its dialog is answered: refused (reported) when a
+    // scenario of that name is there already. False when nothing changed.
+    bool SaveAs(const QString &parent, const QString &name);
+    // Copies the scenario to parent/name and switches the document to the copy, with the
+    // given colour and grade. False after reporting, with the document unchanged and nothing
+    // of the copy left behind.
+    bool RelocateScenario(const QString &parent, const QString &name, int colour, int grade);
+    // True, after reporting, when <parent>/<name> holds a scenario of that name.
+    bool TargetTaken(const QString &scenarioFolder, const QString &name) const;
+
+signals:
+    // The scenario now lives under another name or folder.
+    void scenarioMoved();
+
+private:
+    CCellLoader &m_loader;
+    CScenarioCleanup &m_cleanup;
+    CQVX2Doc &m_doc;
+};
