@@ -64,11 +64,6 @@ public:
     // of a second. Idempotent.
     void stop();
 
-    // The folder of the prepared profile inside `privateFolder`, made on first use by a
-    // headless run of the office; empty when it cannot be made (a new office then makes a
-    // profile of its own).
-    static QString preparedProfile(const QString &privateFolder, int timeoutMs);
-
     bool isLost() const { return m_lost.load(); }
     void markLost(const QString &why);
     QString lostReason() const;
@@ -95,6 +90,10 @@ public:
     };
 
 private:
+    // The folder of the prepared profile inside `privateFolder`, made on first use by a
+    // headless run of the office; empty when it cannot be made (a new office then makes a
+    // profile of its own).
+    static QString preparedProfile(const QString &privateFolder, int timeoutMs);
     bool launch();
     bool connect();
     void removePipe();
