@@ -78,6 +78,8 @@ CSlideConverter::~CSlideConverter()
 bool CSlideConverter::Init(QWidget *host, const QString &folder, const QString &name,
                            quint32 backgroundColour, int jpegGrade, IConvertProgress *progress)
 {
+    // The program is only asked for after the wait, but may come up during it.
+    ApplicationFactory::Prepare();
     Clock::instance()->wait(1000);
     // Kept before anything can fail, so that a failed call still removes what an earlier
     // conversion left under the same name.

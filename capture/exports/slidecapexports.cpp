@@ -55,12 +55,12 @@ bool EnsureApplication()
 void EnsureBackend()
 {
 #ifdef SLIDECAP_WITH_LIBREOFFICE
-    automation::ApplicationFactory::Creator current = automation::ApplicationFactory::Install({});
-    if (current) {
-        automation::ApplicationFactory::Install(current);
+    automation::ApplicationFactory::Backend current = automation::ApplicationFactory::InstallBackend({});
+    if (current.create) {
+        automation::ApplicationFactory::InstallBackend(std::move(current));
         return;
     }
-    automation::ApplicationFactory::Install([] {
+    const auto options = [] {
         automation::lo::BackendOptions options;
         options.version = QString::fromLatin1(kModel == ObjectModel::Older
                                                   ? automation::kVersionOlder
@@ -69,8 +69,11 @@ void EnsureBackend()
         // delay from the same profile file of the start-up folder as the program does.
         options.messagePendingDelayMs =
             MessagePendingDelay::readFromProfile(QStringLiteral("QVX2.INI"));
-        return automation::lo::createApplication(options);
-    });
+        return options;
+    };
+    automation::ApplicationFactory::InstallBackend(
+        {[options] { return automation::lo::createApplication(options()); },
+         [options] { automation::lo::prestartApplication(options()); }});
 #endif
 }
 

@@ -7,16 +7,16 @@
 namespace automation {
 
 namespace {
-ApplicationFactory::Creator &installed()
+ApplicationFactory::Backend &installed()
 {
-    static ApplicationFactory::Creator creator;
-    return creator;
+    static ApplicationFactory::Backend backend;
+    return backend;
 }
 } // namespace
 
 ApplicationPtr ApplicationFactory::Create()
 {
-    const Creator creator = installed();
+    const Creator creator = installed().create;
     if (!creator)
         throw AutomationError(AutomationError::StartFailed,
                               QCoreApplication::translate("automation", "No presentation program is available."));
@@ -34,21 +34,38 @@ ApplicationPtr ApplicationFactory::Create()
     return application;
 }
 
+void ApplicationFactory::Prepare()
+{
+    const Preparer prepare = installed().prepare;
+    if (!prepare)
+        return;
+    try {
+        prepare();
+    } catch (const std::exception &) {
+        // Create starts the program again and reports what fails.
+    }
+}
+
 ApplicationFactory::Creator ApplicationFactory::Install(Creator creator)
 {
-    Creator previous = std::move(installed());
-    installed() = std::move(creator);
+    return InstallBackend({std::move(creator), {}}).create;
+}
+
+ApplicationFactory::Backend ApplicationFactory::InstallBackend(Backend backend)
+{
+    Backend previous = std::move(installed());
+    installed() = std::move(backend);
     return previous;
 }
 
 ApplicationFactory::Scoped::Scoped(Creator creator)
-    : m_previous(Install(std::move(creator)))
+    : m_previous(InstallBackend({std::move(creator), {}}))
 {
 }
 
 ApplicationFactory::Scoped::~Scoped()
 {
-    Install(std::move(m_previous));
+    InstallBackend(std::move(m_previous));
 }
 
 } // namespace automation

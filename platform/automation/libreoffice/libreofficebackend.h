@@ -30,4 +30,10 @@ struct BackendOptions
 // so each capture call creates its own application.
 ApplicationPtr createApplication(const BackendOptions &options = {});
 
+// Starts the private display and office for the next createApplication with the same
+// options, without waiting for them: the office comes up while the caller does something
+// else, and createApplication only connects. A failure here is left for createApplication
+// to meet and report.
+void prestartApplication(const BackendOptions &options = {});
+
 } // namespace automation::lo

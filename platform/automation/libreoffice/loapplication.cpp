@@ -12,7 +12,6 @@
 #include <com/sun/star/presentation/XCustomPresentationSupplier.hpp>
 #include <com/sun/star/presentation/XPresentationSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionDisapprove.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
@@ -52,14 +51,38 @@ bool sameUnoObject(const UnoIdentity *self, const Object &other)
     return a.is() && a == b;
 }
 
-Session::Session(const BackendOptions &options)
-    : m_options(options)
+namespace {
+
+OfficeProcess::Options officeOptions(const BackendOptions &options)
 {
     OfficeProcess::Options o;
     o.screen = options.screen;
     o.checkIntervalMs = options.messagePendingDelayMs;
     o.callLimitMs = options.callLimitMs;
-    m_office = std::make_unique<OfficeProcess>(o);
+    return o;
+}
+
+bool sameOfficeOptions(const OfficeProcess::Options &a, const OfficeProcess::Options &b)
+{
+    return a.screen == b.screen && a.checkIntervalMs == b.checkIntervalMs
+           && a.startTimeoutMs == b.startTimeoutMs && a.callLimitMs == b.callLimitMs;
+}
+
+// The office started ahead of its application object, until createApplication takes it.
+std::unique_ptr<OfficeProcess> &pendingOffice()
+{
+    static std::unique_ptr<OfficeProcess> office;
+    return office;
+}
+
+} // namespace
+
+Session::Session(const BackendOptions &options, std::unique_ptr<OfficeProcess> office)
+    : m_options(options)
+    , m_office(std::move(office))
+{
+    if (!m_office)
+        m_office = std::make_unique<OfficeProcess>(officeOptions(options));
 }
 
 Session::~Session()
@@ -73,23 +96,7 @@ void Session::shutdown()
         return;
     const qint64 startedMs = Clock::instance()->nowMs();
     show.reset();
-    // Working copies are dropped unsaved; an office asked to end with a modified document
-    // would otherwise ask whether to save it.
-    for (const DocumentPtr &doc : documents) {
-        if (!doc->model.is() || m_office->isLost() || !m_office->isAlive())
-            continue;
-        try {
-            OfficeProcess::CallWatch watch(*m_office, 10000);
-            uno::Reference<util::XModifiable> modifiable(doc->model, uno::UNO_QUERY);
-            if (modifiable.is())
-                modifiable->setModified(false);
-            uno::Reference<util::XCloseable> closeable(doc->model, uno::UNO_QUERY);
-            if (closeable.is())
-                closeable->close(true);
-        } catch (const uno::Exception &) {
-            // The office is ended below in any case.
-        }
-    }
+    // The working copies are dropped unsaved together with the office (see OfficeProcess::stop).
     for (const DocumentPtr &doc : documents) {
         doc->slideIds.clear();
         doc->afterEffects.clear();
@@ -488,14 +495,27 @@ PresentationPtr makePresentation(const SessionPtr &session, const DocumentPtr &d
     return std::make_shared<LoPresentation>(session, doc);
 }
 
+void prestartApplication(const BackendOptions &options)
+{
+    // One that was not taken by now belongs to a call that never came.
+    pendingOffice().reset();
+    auto office = std::make_unique<OfficeProcess>(officeOptions(options));
+    if (office->startProcesses())
+        pendingOffice() = std::move(office);
+}
+
 ApplicationPtr createApplication(const BackendOptions &options)
 {
-    auto session = std::make_shared<Session>(options);
     if (options.version != QLatin1String(kVersionNewer) && options.version != QLatin1String(kVersionOlder))
         throw AutomationError(AutomationError::StartFailed,
                               QStringLiteral("unknown object model %1").arg(options.version));
+    std::unique_ptr<OfficeProcess> prestarted = std::move(pendingOffice());
+    if (prestarted && (!sameOfficeOptions(prestarted->options(), officeOptions(options)) || !prestarted->isAlive()))
+        prestarted.reset();
+    const bool launched = prestarted != nullptr;
+    auto session = std::make_shared<Session>(options, std::move(prestarted));
     const qint64 startedMs = Clock::instance()->nowMs();
-    if (!session->office().start())
+    if (!(launched ? session->office().connectToOffice() : session->office().start()))
         throw AutomationError(AutomationError::StartFailed,
                               QStringLiteral("LibreOffice could not be started: %1").arg(session->office().errorText()));
     qCDebug(lcOfficeTiming, "office-start %lld", Clock::instance()->nowMs() - startedMs);

@@ -70,7 +70,8 @@ struct Document
 class Session : public std::enable_shared_from_this<Session>
 {
 public:
-    explicit Session(const BackendOptions &options);
+    // Takes `office` when it was started ahead (not yet connected), else makes its own.
+    explicit Session(const BackendOptions &options, std::unique_ptr<OfficeProcess> office = nullptr);
     ~Session();
 
     bool newerModel() const { return m_options.version != QLatin1String(kVersionOlder); }

@@ -10,22 +10,29 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <chrono>
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 using namespace css;
 
@@ -65,6 +72,80 @@ uno::Reference<uno::XComponentContext> localContext()
     return context;
 }
 
+// Copies the files and folders below `from` into `to` (made if missing); links are not
+// followed.
+bool copyFolder(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(path));
+        const bool ok = it.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(path, target);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// A value of the office's own "key=value" start-up files, empty when missing.
+QString officeSetting(const QString &fileName, const QString &key)
+{
+    QFile file(QDir(QStringLiteral(LO_PROGRAM_DIR)).filePath(fileName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const QString prefix = key + QLatin1Char('=');
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return QString();
+}
+
+// What the prepared profile holds beyond what the office writes itself. Each item spares a
+// capture something it never needs:
+// - the version last run: an office that sees itself upgraded runs rendering self-tests
+//   (over a second on the private display) and shows news on its first window;
+// - OpenGL off: the show sets up OpenGL transitions on a software renderer before its first
+//   slide (over a second); the pictures are taken once a step has settled, so the plain
+//   transitions serve as well;
+// - no first-start questions or tips, no automatic recovery saves of the working copies.
+QByteArray profileSettings()
+{
+    struct Item
+    {
+        const char *path;
+        const char *name;
+        QString value;
+    };
+    // "LibreOffice 7.4": the version the office compares with the one it last ran.
+    const QString productKey = officeSetting(QStringLiteral("bootstraprc"), QStringLiteral("ProductKey"));
+    const QString version = productKey.section(QLatin1Char(' '), -1);
+    std::vector<Item> items{
+        {"/org.openoffice.Office.Common/Misc", "FirstRun", QStringLiteral("false")},
+        {"/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", QStringLiteral("false")},
+        {"/org.openoffice.Office.Common/VCL", "DisableOpenGL", QStringLiteral("true")},
+        {"/org.openoffice.Office.Recovery/AutoSave", "Enabled", QStringLiteral("false")},
+        {"/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", QStringLiteral("false")},
+    };
+    if (QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(version).hasMatch())
+        items.push_back({"/org.openoffice.Setup/Product", "ooSetupLastVersion", version});
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                     "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
+    for (const Item &item : items)
+        xml += QStringLiteral("<item oor:path=\"%1\"><prop oor:name=\"%2\" oor:op=\"fuse\"><value>%3</value></prop></item>\n")
+                   .arg(QLatin1String(item.path), QLatin1String(item.name), item.value.toHtmlEscaped())
+                   .toUtf8();
+    xml += "</oor:items>\n";
+    return xml;
+}
+
 } // namespace
 
 OfficeProcess::OfficeProcess(const Options &options)
@@ -78,6 +159,11 @@ OfficeProcess::~OfficeProcess()
 }
 
 bool OfficeProcess::start()
+{
+    return startProcesses() && connectToOffice();
+}
+
+bool OfficeProcess::startProcesses()
 {
     m_error.clear();
     const QString base = AppServices::GetTempFolder();
@@ -102,8 +188,11 @@ bool OfficeProcess::start()
     m_pipeName = QStringLiteral("qvx-office-%1-%2")
                      .arg(QCoreApplication::applicationPid())
                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-    const QString profile = QUrl::fromLocalFile(QDir(m_folder->path()).filePath(QStringLiteral("profile")))
-                                .toString(QUrl::FullyEncoded);
+    const QString profileFolder = QDir(m_folder->path()).filePath(QStringLiteral("profile"));
+    const QString prepared = preparedProfile(base, m_options.startTimeoutMs);
+    if (!prepared.isEmpty() && !copyFolder(prepared, profileFolder))
+        QDir(profileFolder).removeRecursively();   // the office makes a new one instead
+    const QString profile = QUrl::fromLocalFile(profileFolder).toString(QUrl::FullyEncoded);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display.displayName());
@@ -122,12 +211,22 @@ bool OfficeProcess::start()
         stop();
         return false;
     }
+    return true;
+}
 
+bool OfficeProcess::connectToOffice()
+{
+    if (!m_office) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the office was not started");
+        return false;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stopWatchdog = false;
     }
-    m_watchdog = std::thread([this] { watchdogLoop(); });
+    if (!m_watchdog.joinable())
+        m_watchdog = std::thread([this] { watchdogLoop(); });
 
     if (!connect()) {
         stop();
@@ -135,6 +234,51 @@ bool OfficeProcess::start()
     }
     readProductVersion();
     return true;
+}
+
+QString OfficeProcess::preparedProfile(const QString &privateFolder, int timeoutMs)
+{
+    // One profile per office build: an updated office gets a new one.
+    const QString buildId = officeSetting(QStringLiteral("versionrc"), QStringLiteral("buildid"));
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(buildId.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    const QString ready = QDir(privateFolder).filePath(QStringLiteral("office-profile-") + key);
+    const QString settingsPath = QStringLiteral("user/registrymodifications.xcu");
+    if (QFileInfo(QDir(ready).filePath(settingsPath)).isFile())
+        return ready;
+
+    // Made under a name of its own and renamed when complete, so that a call running beside
+    // this one never sees half a profile; if that call was quicker, its profile is used.
+    QTemporaryDir building(QDir(privateFolder).filePath(QStringLiteral("office-profile-new-XXXXXX")));
+    if (!building.isValid() || !QDir().mkpath(QDir(building.path()).filePath(QStringLiteral("user"))))
+        return QString();
+    QSaveFile settings(QDir(building.path()).filePath(settingsPath));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(profileSettings()) < 0 || !settings.commit())
+        return QString();
+
+    // A headless run that ends once it is set up lays out the rest of the profile (its
+    // extension registry above all), which would otherwise make the office restart itself.
+    QProcess office;
+    office.setStandardOutputFile(QProcess::nullDevice());
+    office.setStandardErrorFile(QProcess::nullDevice());
+    office.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    office.start(QStringLiteral(LO_PROGRAM_DIR "/soffice.bin"),
+                 {QStringLiteral("-env:UserInstallation=")
+                      + QUrl::fromLocalFile(building.path()).toString(QUrl::FullyEncoded),
+                  QStringLiteral("--headless"), QStringLiteral("--terminate_after_init"),
+                  QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                  QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck")});
+    if (!office.waitForFinished(timeoutMs)) {
+        office.kill();
+        office.waitForFinished(3000);
+        return QString();
+    }
+    if (office.exitStatus() != QProcess::NormalExit || office.exitCode() != 0
+        || !QFileInfo(QDir(building.path()).filePath(settingsPath)).isFile())
+        return QString();
+    if (QDir().rename(building.path(), ready))
+        building.setAutoRemove(false);
+    return QFileInfo(QDir(ready).filePath(settingsPath)).isFile() ? ready : QString();
 }
 
 bool OfficeProcess::launch()
@@ -298,29 +442,15 @@ OfficeProcess::CallWatch::~CallWatch()
 void OfficeProcess::stop()
 {
     // Proxies must go before the bridge does.
-    if (m_desktop.is() && !m_lost && isAlive()) {
-        try {
-            CallWatch watch(*this, 10000);
-            m_desktop->terminate();
-        } catch (const uno::Exception &) {
-            // The bridge closes while terminate() returns; that is the normal way out.
-        }
-    }
     m_desktop.clear();
     m_remoteContext.clear();
 
     if (m_office) {
-        if (m_office->state() != QProcess::NotRunning && !m_office->waitForFinished(5000)) {
-            ::kill(-pid_t(m_pid.load()), SIGTERM);
-            if (!m_office->waitForFinished(3000)) {
-                killOffice();
-                m_office->waitForFinished(3000);
-            }
-        }
-        // The launcher may leave the office itself behind in the group.
-        if (m_pid > 0)
-            ::kill(-pid_t(m_pid.load()), SIGKILL);
+        // Its own group holds anything the office started.
+        killOffice();
+        m_office->waitForFinished(3000);
         m_office.reset();
+        removePipe();
     }
     {
         std::lock_guard lock(m_mutex);
@@ -332,6 +462,20 @@ void OfficeProcess::stop()
     m_pid = 0;
     m_display.stop();
     m_folder.reset();
+}
+
+// An office ended by a signal leaves its end of the pipe in the shared temporary folder;
+// only our own socket of that name is removed.
+void OfficeProcess::removePipe()
+{
+    if (m_pipeName.isEmpty())
+        return;
+    const QByteArray path = QFile::encodeName(
+        QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(m_pipeName));
+    struct stat info;
+    if (::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid())
+        ::unlink(path.constData());
+    m_pipeName.clear();
 }
 
 } // namespace automation::lo

@@ -25,6 +25,10 @@ using ::rtl::OUString;
 // The office we drive: a private soffice on a private display, with its own profile in a
 // private temporary folder, reached over a pipe whose name nobody else can guess.
 //
+// The profile starts as a copy of one prepared once per user and office build (see
+// preparedProfile): a new profile would make the office restart itself, run its rendering
+// self-tests and ask first-start questions, which costs seconds on every call.
+//
 // Every call into the office runs under a watch (CallWatch): every `checkIntervalMs` the
 // watchdog thread looks whether the office still lives, and once a call has run longer than
 // its limit the office counts as stalled and is killed, which makes the blocked call return
@@ -46,9 +50,18 @@ public:
     OfficeProcess &operator=(const OfficeProcess &) = delete;
 
     // Starts the display and the office and connects; false with errorText() on failure
-    // (everything started is stopped again).
+    // (everything started is stopped again). The same as startProcesses() then connectToOffice().
     bool start();
-    // Ends the office politely, then by signals; reaps every child. Idempotent.
+    // The first half of start(): the display and the office process are started and left
+    // to come up on their own, so that the caller may do other things meanwhile.
+    bool startProcesses();
+    // The second half: waits until the office answers and connects to it.
+    bool connectToOffice();
+
+    // Ends the office at once, reaps it and removes the private folder. Nothing the office
+    // holds is needed by then: its documents are private working copies dropped unsaved and
+    // its profile a throwaway copy, and asking it to close each document and end took most
+    // of a second. Idempotent.
     void stop();
 
     bool isLost() const { return m_lost.load(); }
@@ -77,8 +90,13 @@ public:
     };
 
 private:
+    // The folder of the prepared profile inside `privateFolder`, made on first use by a
+    // headless run of the office; empty when it cannot be made (a new office then makes a
+    // profile of its own).
+    static QString preparedProfile(const QString &privateFolder, int timeoutMs);
     bool launch();
     bool connect();
+    void removePipe();
     void watchdogLoop();
     void killOffice();
     void readProductVersion();
