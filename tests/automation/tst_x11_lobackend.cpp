@@ -217,7 +217,7 @@ void TestLoBackend::initTestCase()
         QSKIP("LibreOffice is not installed");
     const QString fodp = m_sandbox.write(QStringLiteral("deck.fodp"), lodeck::threeSlideDeck());
     m_decks[QStringLiteral("fodp")] = fodp;
-    for (const QString format : {QStringLiteral("pptx"), QStringLiteral("ppt")}) {
+    for (const QString &format : {QStringLiteral("pptx"), QStringLiteral("ppt")}) {
         QString error;
         const QString out = lodeck::convert(fodp, format, m_sandbox.path(), &error);
         QVERIFY2(!out.isEmpty(), qPrintable(error));
