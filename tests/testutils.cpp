@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 
@@ -102,6 +103,59 @@ QString corpusPath(const QString &relative)
 QString fixturePath(const QString &relative)
 {
     return QDir(QStringLiteral(QVX_FIXTURES_DIR)).filePath(relative);
+}
+
+QList<ProcessEntry> processTable()
+{
+    QList<ProcessEntry> table;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;   // ended meanwhile
+        // "pid (name) state parent ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('(');
+        const int close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 2 || fields.at(0).isEmpty())
+            continue;
+        table.append({pid, fields.at(1).toLongLong(),
+                      QString::fromLocal8Bit(line.mid(open + 1, close - open - 1)), fields.at(0).at(0)});
+    }
+    return table;
+}
+
+bool descendsFromThisProcess(qint64 pid, const QList<ProcessEntry> &table)
+{
+    QHash<qint64, qint64> parentOf;
+    for (const ProcessEntry &entry : table)
+        parentOf.insert(entry.pid, entry.parent);
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 up = parentOf.value(pid, 0);
+    for (int depth = 0; depth < 16 && up > 1; ++depth) {
+        if (up == self)
+            return true;
+        up = parentOf.value(up, 0);
+    }
+    return false;
+}
+
+QStringList commandLineOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList arguments;
+    for (const QByteArray &argument : file.readAll().split('\0'))
+        arguments << QString::fromLocal8Bit(argument);
+    return arguments;
 }
 
 void prepareTestEnvironment()

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testutils {
@@ -71,6 +72,21 @@ private:
 // Absolute path of a file of the shared corpus, or an empty string when the corpus is absent.
 QString corpusPath(const QString &relative);
 QString fixturePath(const QString &relative);
+
+// One process of the system's process table, as the office tests need it to find the
+// offices and X servers they started.
+struct ProcessEntry
+{
+    qint64 pid = 0;
+    qint64 parent = 0;
+    QString name;    // the command name, at most 15 characters
+    char state = 0;  // 'R', 'S', 'T', 'Z'...
+};
+QList<ProcessEntry> processTable();
+// Whether `pid` is a child, grandchild... of this test process in `table`.
+bool descendsFromThisProcess(qint64 pid, const QList<ProcessEntry> &table);
+// The command line of a running process, one argument a string.
+QStringList commandLineOf(qint64 pid);
 
 // Process set-up shared by every test main: a private XDG runtime folder, settings in test
 // mode, offscreen platform unless one was chosen.

@@ -61,32 +61,14 @@ public:
     }
 };
 
-// Children of this process whose command is the office itself.
+// Children and grandchildren of this process whose command is the office itself.
 QList<qint64> officeProcesses()
 {
     QList<qint64> result;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const int close = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        const QByteArray name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
-        if (fields.size() > 2 && name.startsWith("soffice")) {
-            // Parent, or the group of a child of ours.
-            QFile parentStat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(fields.at(1))));
-            if (fields.at(1) == self.toLatin1())
-                result << pid.toLongLong();
-            else if (parentStat.open(QIODevice::ReadOnly)) {
-                const QByteArray p = parentStat.readAll();
-                if (p.mid(p.lastIndexOf(')') + 2).split(' ').value(1) == self.toLatin1())
-                    result << pid.toLongLong();
-            }
-        }
-    }
+    const QList<testutils::ProcessEntry> table = testutils::processTable();
+    for (const testutils::ProcessEntry &entry : table)
+        if (entry.name.startsWith(QLatin1String("soffice")) && testutils::descendsFromThisProcess(entry.pid, table))
+            result << entry.pid;
     return result;
 }
 

@@ -16,26 +16,10 @@ namespace {
 QMap<qint64, QStringList> childOffices()
 {
     QMap<qint64, QStringList> result;
-    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const int close = line.lastIndexOf(')');
-        const QByteArray name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (!name.startsWith("soffice") || fields.value(1) != self || fields.value(0) == "Z")
-            continue;
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        QStringList arguments;
-        for (const QByteArray &argument : cmdline.readAll().split('\0'))
-            arguments << QString::fromLocal8Bit(argument);
-        result.insert(pid.toLongLong(), arguments);
-    }
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const testutils::ProcessEntry &entry : testutils::processTable())
+        if (entry.name.startsWith(QLatin1String("soffice")) && entry.parent == self && entry.state != 'Z')
+            result.insert(entry.pid, testutils::commandLineOf(entry.pid));
     return result;
 }
 

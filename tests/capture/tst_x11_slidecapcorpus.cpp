@@ -31,43 +31,14 @@ const CAPSIZE kThumbSizes[2] = {{160, 120}, {160, 100}};
 // Processes below this one (children, and their children) that are an office or an X server.
 QStringList leftoverProcesses()
 {
-    QHash<qint64, qint64> parentOf;
-    QHash<qint64, QString> nameOf;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const int open = line.indexOf('(');
-        const int close = line.lastIndexOf(')');
-        if (open < 0 || close < open)
-            continue;
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() < 2)
-            continue;
-        nameOf.insert(pid, QString::fromLocal8Bit(line.mid(open + 1, close - open - 1)));
-        parentOf.insert(pid, fields.at(1).toLongLong());
-    }
-    const qint64 self = QCoreApplication::applicationPid();
     QStringList found;
-    for (auto it = nameOf.cbegin(); it != nameOf.cend(); ++it) {
-        const QString &name = it.value();
-        if (!name.startsWith(QLatin1String("soffice")) && !name.startsWith(QLatin1String("Xvfb"))
-            && !name.startsWith(QLatin1String("oosplash")))
+    const QList<testutils::ProcessEntry> table = testutils::processTable();
+    for (const testutils::ProcessEntry &entry : table) {
+        if (!entry.name.startsWith(QLatin1String("soffice")) && !entry.name.startsWith(QLatin1String("Xvfb"))
+            && !entry.name.startsWith(QLatin1String("oosplash")))
             continue;
-        qint64 up = parentOf.value(it.key(), 0);
-        for (int depth = 0; depth < 16 && up > 1; ++depth) {
-            if (up == self) {
-                found << QStringLiteral("%1 (%2)").arg(name).arg(it.key());
-                break;
-            }
-            up = parentOf.value(up, 0);
-        }
+        if (testutils::descendsFromThisProcess(entry.pid, table))
+            found << QStringLiteral("%1 (%2)").arg(entry.name).arg(entry.pid);
     }
     return found;
 }
