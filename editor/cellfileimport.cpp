@@ -158,13 +158,11 @@ int CCellFileImport::ImportConvertedScenario(const QString &folder, const QStrin
 int CCellFileImport::ImportImageCell(int row, const QString &folder, const QString &path)
 {
     AppServices::instance().m_nErrorCount = 0;
-    const QString number = CCellImporter::MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder,
-                                                              QStringLiteral(".JPG"));
-    if (number.isEmpty()) {
+    const QString pictureName = CCellImporter::FreeMediaFileName(folder, QStringLiteral(".JPG"));
+    if (pictureName.isEmpty()) {
         AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return -1;
     }
-    const QString pictureName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".JPG");
     const QString thumbName = CCellImporter::SmallCopyName(pictureName);
     const QString picturePath = QDir(folder).filePath(pictureName);
     const QString thumbPath = QDir(folder).filePath(thumbName);
@@ -210,13 +208,11 @@ int CCellFileImport::ImportMovieCell(int row, const QString &folder, const QStri
         AppServices::WarningBoxId(MessageId::kPasteFailed);
         return -1;
     }
-    const QString number = CCellImporter::MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), folder,
-                                                              QStringLiteral(".MPG"));
-    if (number.isEmpty()) {
+    const QString movieName = CCellImporter::FreeMediaFileName(folder, QStringLiteral(".MPG"));
+    if (movieName.isEmpty()) {
         AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         return -1;
     }
-    const QString movieName = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".MPG");
     const QString moviePath = QDir(folder).filePath(movieName);
     m_doc.SetModifiedFlag(true);
     if (CScenarioUtil::CopyFile(moviePath, path) != 0) {

@@ -3,6 +3,7 @@
 #include "kitbitmap.h"
 #include "mediakind.h"
 #include "palette.h"
+#include "scenarioheader.h"
 #include "scenarioutil.h"
 #include "sizes.h"
 
@@ -59,6 +60,13 @@ QString CCellImporter::MakeUniqueMediaName(const QString &prefix, const QString 
     if (ext == QLatin1String(".JPG") || ext == QLatin1String(".MPG"))
         return CScenarioUtil::NextFreeNumber(prefix, folder, {QStringLiteral(".JPG"), QStringLiteral(".MPG")});
     return CScenarioUtil::NextFreeNumber(prefix, folder, {extension});
+}
+
+QString CCellImporter::FreeMediaFileName(const QString &folder, const QString &extension)
+{
+    const QString prefix = CScenarioHeader::GetMediaPrefix();
+    const QString number = MakeUniqueMediaName(prefix, folder, extension);
+    return number.isEmpty() ? QString() : prefix + number + extension;
 }
 
 bool CCellImporter::LooksLikeMovie(const QString &path)

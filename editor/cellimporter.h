@@ -35,6 +35,8 @@ public:
     // never share a number.
     static QString MakeUniqueMediaName(const QString &prefix, const QString &folder,
                                        const QString &extension);
+    // The whole name of the first free media file, "DCSD" + number + `extension`, or "".
+    static QString FreeMediaFileName(const QString &folder, const QString &extension);
     // True when the file starts like an MPEG program, transport or video stream.
     static bool LooksLikeMovie(const QString &path);
     // Where a thumbnail made beside a picture would be: the name's last character made "S".

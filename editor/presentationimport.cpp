@@ -128,13 +128,11 @@ bool CPresentationImport::importPictureRow(const QString &convertedDataFolder, c
         return true; // not a picture the conversion made: nothing to take
     const QString source = CScenarioUtil::FindInFolder(convertedDataFolder, field);
     const QString sourceThumb = CScenarioUtil::FindInFolder(convertedDataFolder, CCellImporter::SmallCopyName(field));
-    const QString number = CCellImporter::MakeUniqueMediaName(CScenarioHeader::GetMediaPrefix(), m_strDataFolder,
-                                                              QStringLiteral(".JPG"));
-    if (number.isEmpty()) {
+    const QString picture = CCellImporter::FreeMediaFileName(m_strDataFolder, QStringLiteral(".JPG"));
+    if (picture.isEmpty()) {
         AppServices::WarningBoxId(MessageId::kCannotCreateFile);
         return false;
     }
-    const QString picture = CScenarioHeader::GetMediaPrefix() + number + QStringLiteral(".JPG");
     const QString thumb = CCellImporter::SmallCopyName(picture);
     const QDir data(m_strDataFolder);
     if (!sourceThumb.isEmpty() && m_importer.MakeThumbnailFile(sourceThumb, data.filePath(thumb)) == 0)

@@ -34,12 +34,12 @@ int CScenarioPropertyEdit::ChangeBackgroundMusic(const QString &music)
         return 1;
     }
     const QString folder = m_loader.DataFolder();
-    const QString number = CCellImporter::MakeUniqueMediaName(QStringLiteral("DCSD"), folder, QStringLiteral(".WAV"));
-    if (number.isEmpty()) {
+    const QString copyName = CCellImporter::FreeMediaFileName(folder, QStringLiteral(".WAV"));
+    if (copyName.isEmpty()) {
         CScenarioUtil::ShowTransferError(0);
         return 0;
     }
-    const QString target = QDir(folder).filePath(QStringLiteral("DCSD") + number + QStringLiteral(".WAV"));
+    const QString target = QDir(folder).filePath(copyName);
     if (CScenarioUtil::CopyFile(target, music) != 0)
         return 0;
     m_doc.AddCreatedFile(target, 0);

@@ -9,6 +9,7 @@
 #include "testutils.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +18,17 @@
 #include <memory>
 
 namespace celltest {
+
+// Every file and folder below `root`, relative, sorted.
+inline QStringList entriesBelow(const QString &root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << QDir(root).relativeFilePath(it.next());
+    paths.sort();
+    return paths;
+}
 
 // A picture of one colour (with a white square in the middle when `marked`) saved in the
 // format its extension names; returns the path.

@@ -18,15 +18,6 @@ using namespace celltest;
 
 namespace {
 
-QStringList tree(const QString &root)
-{
-    QStringList paths;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << QDir(root).relativeFilePath(it.next());
-    paths.sort();
-    return paths;
-}
 
 // A small file system of its own, so that a copy runs out of room part-way.
 class SmallDrive
@@ -101,7 +92,7 @@ void TestSaveAs::copiesReferencedFilesAndEditsTheCopy()
     writePicture(QDir(s.dataFolder()).filePath(QStringLiteral("DCSD0099.JPG")), QSize(8, 8), Qt::red, "JPG");
     writeBytes(QDir(s.dataFolder()).filePath(QStringLiteral("notes.txt")), "mine");
     writeBytes(QDir(s.dataFolder()).filePath(QStringLiteral("SUBD0000/SHAPE009.JPG")), "old");
-    const QStringList sourceBefore = tree(work);
+    const QStringList sourceBefore = entriesBelow(work);
     selectRows(s.view.get(), {1});
     QVERIFY(s.view->onCommand(CommandId::ToggleShown));
     QVERIFY(s.doc->IsModified());
@@ -113,7 +104,7 @@ void TestSaveAs::copiesReferencedFilesAndEditsTheCopy()
     QCOMPARE(s.doc->GetPathName(), QDir(target).filePath(QStringLiteral("B.SIT")));
     QCOMPARE(s.doc->m_header.m_strDataFolder, QDir(target).filePath(QStringLiteral("B")));
     QVERIFY(!s.doc->IsModified());
-    QCOMPARE(tree(target),
+    QCOMPARE(entriesBelow(target),
              QStringList({"B", "B.SIT", "B/DCSD0000.JPG", "B/DCSD0000.JPS", "B/DCSD0001.JPG", "B/DCSD0001.JPS",
                           "B/DCSD0002.MPG", "B/DCSD0003.JPG", "B/DCSD0003.JPS", "B/SUBD0000", "B/SUBD0000.BAK",
                           "B/SUBD0000.JPS", "B/SUBD0000.RVX", "B/SUBD0000/SHAPE001.JPG",
@@ -122,7 +113,7 @@ void TestSaveAs::copiesReferencedFilesAndEditsTheCopy()
     edited[1] = QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,MANU,0005,COVR_LE  ");
     QCOMPARE(sitRows(s.doc->GetPathName()), edited);
     // The former scenario stays as it was on disk, unsaved edit and all.
-    QCOMPARE(tree(work), sourceBefore);
+    QCOMPARE(entriesBelow(work), sourceBefore);
     QCOMPARE(sitRows(sit), kRows);
 
     // From now on the copy is the one being edited.
@@ -130,7 +121,7 @@ void TestSaveAs::copiesReferencedFilesAndEditsTheCopy()
     QVERIFY(s.view->OnFileSave());
     QCOMPARE(sitRows(s.doc->GetPathName()), kRows);
     QCOMPARE(sitRows(sit), kRows);
-    QCOMPARE(tree(work), sourceBefore);
+    QCOMPARE(entriesBelow(work), sourceBefore);
 }
 
 void TestSaveAs::refusals_data()
@@ -178,7 +169,7 @@ void TestSaveAs::refusals()
     QVERIFY(s.ok);
     selectRows(s.view.get(), {1});
     QVERIFY(s.view->onCommand(CommandId::ToggleShown));
-    const QStringList everything = tree(box.path());
+    const QStringList everything = entriesBelow(box.path());
 
     QVERIFY(!s.saveAs(parent, name));
     QCOMPARE(boxes.ids().value(0), message);
@@ -187,7 +178,7 @@ void TestSaveAs::refusals()
     QCOMPARE(s.doc->m_header.m_strName, QStringLiteral("A"));
     QCOMPARE(s.doc->m_header.m_strDataFolder, QDir(work).filePath(QStringLiteral("A/A")));
     QVERIFY(s.doc->IsModified());
-    QCOMPARE(tree(box.path()), everything);
+    QCOMPARE(entriesBelow(box.path()), everything);
     QVERIFY(s.view->OnFileSave());
     QCOMPARE(sitRows(sit).value(1), QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,MANU,0005,COVR_LE  "));
 }
@@ -203,7 +194,7 @@ void TestSaveAs::renameByPropertiesRefusesAnExistingScenario()
     Scenario s(frame, sit);
     QVERIFY(s.ok);
     s.doc->m_nEditKind = 4;
-    const QStringList everything = tree(box.path());
+    const QStringList everything = entriesBelow(box.path());
     s.view->runPropertiesDialog = [](CScenarioPropDlg &d) {
         d.m_strName = QStringLiteral("B");
         return int(QDialog::Accepted);
@@ -211,7 +202,7 @@ void TestSaveAs::renameByPropertiesRefusesAnExistingScenario()
     QVERIFY(s.view->onCommand(CommandId::ScenarioProperties));
     QCOMPARE(boxes.ids(), QList<int>{1013});
     QCOMPARE(s.doc->GetPathName(), sit);
-    QCOMPARE(tree(box.path()), everything);
+    QCOMPARE(entriesBelow(box.path()), everything);
     // The refused change is no edit: the one before it can still be undone.
     QCOMPARE(s.doc->m_nEditKind, 4);
 }

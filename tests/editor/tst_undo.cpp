@@ -13,16 +13,6 @@ using namespace celltest;
 
 namespace {
 
-// Every file and folder below `root`, relative, sorted.
-QStringList tree(const QString &root)
-{
-    QStringList paths;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << QDir(root).relativeFilePath(it.next());
-    paths.sort();
-    return paths;
-}
 
 QByteArray bytesOf(const QString &path)
 {
@@ -121,7 +111,7 @@ void TestUndo::undoGivesBackTheScenario()
     QVERIFY(s.ok);
     s.saveAndPurge();
     const QByteArray sitBefore = bytesOf(sit);
-    const QStringList filesBefore = tree(work);
+    const QStringList filesBefore = entriesBelow(work);
     const QByteArray rvxBefore = bytesOf(QDir(s.dataFolder()).filePath(QStringLiteral("SUBD0000.RVX")));
 
     auto acceptCell = [](const QString &mode, const QString &time) {
@@ -224,7 +214,7 @@ void TestUndo::undoGivesBackTheScenario()
     s.saveAndPurge();
     QCOMPARE(QString::fromLatin1(bytesOf(sit)), QString::fromLatin1(sitBefore));
     QCOMPARE(bytesOf(QDir(s.dataFolder()).filePath(QStringLiteral("SUBD0000.RVX"))), rvxBefore);
-    QCOMPARE(tree(work), filesBefore);
+    QCOMPARE(entriesBelow(work), filesBefore);
     QCOMPARE(boxes.ids(), QList<int>{});
 }
 

@@ -50,8 +50,8 @@ void TestCommandTable::firstTargetDecides()
 {
     Target view, frame;
     view.states.insert(1, {true, true, QStringLiteral("表示"), QStringLiteral("セルを表示")});
-    frame.states.insert(1, {false, false, {}});
-    frame.states.insert(2, {true, false, {}});
+    frame.states.insert(1, {false, false, {}, {}});
+    frame.states.insert(2, {true, false, {}, {}});
     CommandTable table;
     for (int id : {1, 2, 3})
         table.define(id, QStringLiteral("cmd"))->setCheckable(true);
@@ -73,7 +73,7 @@ void TestCommandTable::firstTargetDecides()
 void TestCommandTable::disabledCommandDoesNotRun()
 {
     Target target;
-    target.states.insert(5, {false, false, {}});
+    target.states.insert(5, {false, false, {}, {}});
     CommandTable table;
     table.define(5, QStringLiteral("x"));
     table.setRouter([&] { return QList<CommandTarget *>{&target}; });
