@@ -153,6 +153,9 @@ void CAutorunEditDlg::loadDrive(const QString &root)
     m_list.load(root);
     showLists();
     wait.close();
+    if (!m_list.loadProblem().isEmpty())
+        AppServices::Ask(m_list.loadProblem(), QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
+                         m_list.loadProblemId());
     // What queued up during the scan is delivered, and dropped, before the filter goes.
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&staleKeys);

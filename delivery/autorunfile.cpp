@@ -1,6 +1,7 @@
 #include "autorunfile.h"
 
 #include "durablefiles.h"
+#include "linksafefs.h"
 #include "scenarioutil.h"
 
 #include <QFile>
@@ -37,10 +38,14 @@ QString AutorunFile::entryFromLine(const QString &line)
     return line.left(slash + 1) + CScenarioUtil::AsciiUpper(line.mid(slash + 1));
 }
 
-AutorunFile::Contents AutorunFile::parse(const QByteArray &bytes)
+AutorunFile::Contents AutorunFile::parse(const QByteArray &raw)
 {
     Contents contents;
-    // In CP932 a line feed byte is never part of a double-byte character.
+    // A list edited on another system may end its lines with CR LF; read it as if written
+    // with line feeds, so that a later save keeps its entries and its REPEAT. In CP932
+    // neither byte is ever part of a double-byte character.
+    QByteArray bytes = raw;
+    bytes.replace("\r\n", "\n");
     const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].size() > kMaxLineBytes)
@@ -59,17 +64,26 @@ QString AutorunFile::pathOn(const QString &root)
     return CScenarioUtil::FindInFolder(root, QString::fromLatin1(kFileName));
 }
 
-bool AutorunFile::read(const QString &root, Contents *contents)
+BoundedFile::Result AutorunFile::read(const QString &root, Contents *contents)
 {
-    QFile file(pathOn(root));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *contents = parse(file.readAll());
-    return file.error() == QFileDevice::NoError;
+    QByteArray bytes;
+    // The drive is not the user's own folder: a link there is not read through.
+    const BoundedFile::Result result =
+        BoundedFile::read(pathOn(root), BoundedFile::kAutorunLimit, &bytes, BoundedFile::Links::Refuse);
+    if (result.ok())
+        *contents = parse(bytes);
+    return result;
 }
 
 bool AutorunFile::write(const QString &root, const QStringList &entries, bool repeat, int *error)
 {
+    // Replacing a link would write wherever it points, off the drive.
+    const int refused = LinkSafeFs::CheckOwnFile(root, pathOn(root));
+    if (refused != 0) {
+        if (error)
+            *error = refused;
+        return false;
+    }
     errno = 0;
     if (!CScenarioUtil::SaveFileAtomically(pathOn(root), format(entries, repeat))) {
         if (error)
@@ -85,7 +99,7 @@ bool AutorunFile::write(const QString &root, const QStringList &entries, bool re
 bool AutorunFile::removeEntries(const QString &root, const QStringList &scenarios, int *error)
 {
     Contents contents;
-    if (!read(root, &contents))
+    if (!read(root, &contents).ok())
         return true;
     QSet<QString> gone;
     for (const QString &scenario : scenarios)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boundedfile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,10 +28,11 @@ public:
 
     // The list's path on the drive (an existing file in another letter case is reused).
     static QString pathOn(const QString &root);
-    // False when the drive has no readable list.
-    static bool read(const QString &root, Contents *contents);
+    // Reads the drive's list; anything but Ok leaves `contents` alone (Missing: no list).
+    static BoundedFile::Result read(const QString &root, Contents *contents);
     // Replaces the list atomically and flushes it to the medium; false with the errno of
-    // the failure.
+    // the failure (ELOOP when the list on the drive is a link, EXDEV when it lies on another
+    // file system than the drive).
     static bool write(const QString &root, const QStringList &entries, bool repeat, int *error = nullptr);
     // Takes the lines that name `scenarios` (drive-relative paths, in any of the forms an
     // entry may have) out of the drive's list. True when there is nothing to take out or the

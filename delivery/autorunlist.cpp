@@ -16,16 +16,22 @@ void AutorunList::load(const QString &root)
     m_scenarios.clear();
     m_entries.clear();
     m_scenarios = ScenarioScan::scan(root);
+    m_loadProblem.clear();
     AutorunFile::Contents contents;
-    if (AutorunFile::read(root, &contents)) {
+    const BoundedFile::Result read = AutorunFile::read(root, &contents);
+    if (read.ok()) {
         m_entries = contents.entries;
         m_repeat = contents.repeat;
+    } else if (read.status != BoundedFile::Status::Missing) {
+        m_loadProblem = BoundedFile::describe(AutorunFile::pathOn(root), read);
+        m_loadProblemId = BoundedFile::messageId(read);
     }
 }
 
 void AutorunList::clear()
 {
     m_root.clear();
+    m_loadProblem.clear();
     m_volume = VolumeIdentity();
     m_scenarios.clear();
     m_entries.clear();

@@ -19,6 +19,10 @@ public:
     // when there is one and otherwise kept as it was.
     void load(const QString &root);
     void clear();
+    // Why the drive's list could not be read (a FIFO, a device, a link or a huge file in its
+    // place), "" when it was read or there is none.
+    QString loadProblem() const { return m_loadProblem; }
+    int loadProblemId() const { return m_loadProblemId; }
 
     QString root() const { return m_root; }
     const QStringList &scenarios() const { return m_scenarios; }
@@ -38,6 +42,8 @@ public:
 
 private:
     QString m_root;
+    QString m_loadProblem;
+    int m_loadProblemId = 0;
     QStringList m_scenarios;
     QStringList m_entries;
     bool m_repeat = false;

@@ -54,6 +54,12 @@ QString DeliveryText::reason(int error)
     case ESTALE:
     case ENOMEDIUM:
         return StringTable::text(MessageId::kDriveRemoved);
+    // Refused by the program itself: the drive's file is a link, or another file system is
+    // mounted where the program's own file or folder belongs.
+    case ELOOP:
+        return StringTable::text(MessageId::kLinkRefused);
+    case EXDEV:
+        return StringTable::text(MessageId::kOtherVolume);
     default:
         return format(MessageId::kIoError, {QString::number(error)});
     }

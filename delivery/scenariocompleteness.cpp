@@ -1,5 +1,6 @@
 #include "scenariocompleteness.h"
 
+#include "boundedfile.h"
 #include "mediakind.h"
 #include "scenariofile.h"
 #include "scenarioutil.h"
@@ -47,11 +48,7 @@ private:
 
 bool readWhole(const QString &path, QByteArray *bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return BoundedFile::read(path, BoundedFile::kScenarioLimit, bytes).ok();
 }
 
 // A name read from a file must be a plain name; it is looked up in its folder with the

@@ -1,3 +1,5 @@
+#include "appservices.h"
+#include "messageids.h"
 #include "qvx2app.h"
 #include "stringtable.h"
 
@@ -20,8 +22,12 @@ int main(int argc, char *argv[])
 
     // Texts of a resource file beside the program take the place of the built-in ones.
     const QString overrides = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QVX2Res.rcc"));
-    if (QFileInfo::exists(overrides))
-        StringTable::loadOverride(overrides);
+    const bool refused = QFileInfo::exists(overrides) && !StringTable::loadOverride(overrides);
+
+    // A damaged file is left aside with a word, and the built-in texts serve.
+    if (refused)
+        AppServices::Ask(StringTable::text(MessageId::kBrokenResourceFile).replace(QLatin1String("%s"), overrides),
+                         QMessageBox::Ok, QMessageBox::Warning);
 
     CQVX2App qvx;
     if (!qvx.InitInstance(app.arguments()))

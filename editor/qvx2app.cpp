@@ -93,7 +93,11 @@ bool CQVX2App::InitInstance(const QStringList &arguments)
     case SingleInstance::Result::First:
         break;
     case SingleInstance::Result::AnotherRuns:
+        m_hInstanceMutex.reset();
+        return false;
     case SingleInstance::Result::Failed:
+        // Not a silent end: without a private folder nothing of ours can be made safely.
+        AppServices::WarningBoxId(MessageId::kNoTempFolder);
         m_hInstanceMutex.reset();
         return false;
     }

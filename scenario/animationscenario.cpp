@@ -1,6 +1,7 @@
 #include "animationscenario.h"
 
 #include "appservices.h"
+#include "boundedfile.h"
 #include "cellrecord.h"
 #include "messageids.h"
 #include "scenarioutil.h"
@@ -93,11 +94,8 @@ QString siblingPath(const QString &base, const QLatin1String &ext)
 
 bool copyFileAtomically(const QString &source, const QString &target)
 {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!BoundedFile::read(source, BoundedFile::kScenarioLimit, &bytes).ok())
         return false;
     return CScenarioUtil::SaveFileAtomically(target, bytes);
 }

@@ -2,6 +2,7 @@
 
 #include "animationscenario.h"
 #include "appservices.h"
+#include "boundedfile.h"
 #include "messageids.h"
 #include "qvx2dochost.h"
 #include "scenariofile.h"
@@ -57,12 +58,17 @@ bool CQVX2Doc::OnOpenDocument(const QString &path)
 {
     m_bKeepFolder = 1;
     m_bLoadOk = 0;
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
+    // A FIFO named on the command line would hold the window for ever; a device would never end.
+    const BoundedFile::Result probe = BoundedFile::check(path);
+    if (probe.status == BoundedFile::Status::NotRegular) {
+        AppServices::Ask(BoundedFile::describe(path, probe), QMessageBox::Ok, QMessageBox::Warning,
+                         QMessageBox::NoButton, BoundedFile::messageId(probe));
+        return false;
+    }
+    if (!probe.ok()) {
         CScenarioUtil::ShowTransferError(1, path);
         return false;
     }
-    probe.close();
     const int result = LoadScenarioOrPresentation(path);
     switch (result) {
     case LoadBroken:

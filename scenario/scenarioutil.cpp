@@ -1,6 +1,7 @@
 #include "scenarioutil.h"
 
 #include "appservices.h"
+#include "boundedfile.h"
 #include "folderindex.h"
 #include "linksafefs.h"
 #include "messageids.h"
@@ -116,25 +117,13 @@ QByteArray CScenarioUtil::EncodeFileText(const QString &text, bool *ok)
 
 bool CScenarioUtil::ReadTextLines(const QString &path, QStringList *lines, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QList<QByteArray> raw;
+    if (!ReadRawLines(path, &raw, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QStringList result = DecodeFileText(bytes).split(u'\n');
-    if (!result.isEmpty() && result.last().isEmpty())
-        result.removeLast();
-    for (QString &line : result) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
+    QStringList result;
+    result.reserve(raw.size());
+    for (const QByteArray &line : raw)
+        result.append(DecodeFileText(line));
     *lines = result;
     return true;
 }
@@ -256,22 +245,37 @@ int CScenarioUtil::WriteJpegGrade(const CScenarioHeader &header)
 
 void CScenarioUtil::ReadJpegGrade(CScenarioHeader &header)
 {
-    header.m_nJpegGrade = 20;
-    QFile file(GetJpegGradePath(header));
-    if (!file.open(QIODevice::ReadOnly))
+    header.m_nJpegGrade = kDefaultJpegGrade;
+    const QString path = GetJpegGradePath(header);
+    QByteArray bytes;
+    const BoundedFile::Result read = BoundedFile::read(path, BoundedFile::kGradeLimit, &bytes);
+    if (!read.ok()) {
+        // No grade file is no error; a FIFO, a device or a huge file in its place is.
+        if (read.status != BoundedFile::Status::Missing)
+            AppServices::Ask(BoundedFile::describe(path, read), QMessageBox::Ok, QMessageBox::Warning,
+                             QMessageBox::NoButton, BoundedFile::messageId(read));
         return;
-    const QByteArray line = file.readLine(64);
-    // Leading blanks, a sign, then the leading digits; no digits reads as 0.
+    }
+    header.m_nJpegGrade = ParseJpegGrade(bytes);
+}
+
+int CScenarioUtil::ParseJpegGrade(const QByteArray &bytes)
+{
+    // The first line: leading blanks, a sign, then the leading digits. A line without digits
+    // does not say which grade was meant, so the grade that a missing file gives holds.
+    const QByteArray line = bytes.left(bytes.indexOf('\n'));
     qsizetype i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
         ++i;
     bool negative = false;
     if (i < line.size() && (line[i] == '-' || line[i] == '+'))
         negative = line[i++] == '-';
+    if (i >= line.size() || line[i] < '0' || line[i] > '9')
+        return kDefaultJpegGrade;
     qint64 value = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && value < 100000000)
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && value <= kMaxJpegGrade)
         value = value * 10 + (line[i++] - '0');
-    header.m_nJpegGrade = int(negative ? -value : value);
+    return int(std::clamp<qint64>(negative ? -value : value, kMinJpegGrade, kMaxJpegGrade));
 }
 
 void CScenarioUtil::ShowTransferError(int kind, const QString &text)
@@ -406,6 +410,10 @@ bool IsGeneratedName(const QString &path)
 
 int DeleteScenarioFolder(const QString &folder)
 {
+    // A data folder that is a link, or the mount point of another volume, is none of the
+    // scenario's: its content lies elsewhere.
+    if (!LinkSafeFs::IsRealFolder(QFileInfo(folder)))
+        return 0;
     QDir dir;
     for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
         if (!LinkSafeFs::IsRealFolder(entry) || !IsGeneratedName(entry.fileName()))
@@ -428,16 +436,15 @@ int DeleteScenarioFolder(const QString &folder)
     return 0;
 }
 
-bool CScenarioUtil::ReadRawLines(const QString &path, QList<QByteArray> *lines)
+bool CScenarioUtil::ReadRawLines(const QString &path, QList<QByteArray> *lines, QString *error)
 {
-    if (path.isEmpty())
+    QByteArray bytes;
+    const BoundedFile::Result read = BoundedFile::read(path, BoundedFile::kScenarioLimit, &bytes);
+    if (!read.ok()) {
+        if (error)
+            *error = BoundedFile::describe(path, read);
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    }
     // A CP932 trail byte is never a line feed or carriage return, so splitting bytes is safe.
     QList<QByteArray> result = bytes.split('\n');
     if (!result.isEmpty() && result.last().isEmpty())

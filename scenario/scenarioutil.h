@@ -33,7 +33,9 @@ public:
     // The lines of a file as raw bytes, line ends (LF or CRLF) removed; false when it cannot
     // be read. Lines the program does not change are written back byte for byte, so text that
     // does not decode cleanly survives.
-    static bool ReadRawLines(const QString &path, QList<QByteArray> *lines);
+    // At most a scenario file's size is read; a FIFO, a device or a larger file is refused
+    // with the reason in `error`.
+    static bool ReadRawLines(const QString &path, QList<QByteArray> *lines, QString *error = nullptr);
     // `ok` turns false when a character has no CP932 form (it would be written as "?").
     static QByteArray EncodeFileText(const QString &text, bool *ok = nullptr);
     // Reads a CP932 text file into lines; accepts LF and CRLF. False when it cannot be read.
@@ -66,7 +68,14 @@ public:
     // --- JPEGGRADE.DAT ----------------------------------------------------------------
     static QString GetJpegGradePath(const CScenarioHeader &header);
     static int WriteJpegGrade(const CScenarioHeader &header);
+    // A missing file, an empty one or one that holds no number gives the default grade; a
+    // number outside the kit's scale is brought into it. A file that is no regular file or
+    // is far too large for a grade is reported and gives the default.
     static void ReadJpegGrade(CScenarioHeader &header);
+    static int ParseJpegGrade(const QByteArray &bytes);
+    static constexpr int kDefaultJpegGrade = 20;
+    static constexpr int kMinJpegGrade = 0;
+    static constexpr int kMaxJpegGrade = 255;
 
     // --- Files and folders ------------------------------------------------------------
     // kind 0: 1035 (transfer failed); kind 1: 1034 with `text`; other kinds: an empty box.

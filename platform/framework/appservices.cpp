@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,38 @@ bool ensurePrivateFolder(const QByteArray &path)
     if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
         return false;
     return true;
+}
+
+// A folder made for this process alone, under a name nobody could know in advance; the
+// same one for every call, removed with its content when the process ends.
+class FreshFolder
+{
+public:
+    ~FreshFolder()
+    {
+        if (!m_path.isEmpty())
+            LinkSafeFs::DeleteTree(m_path, 8);
+    }
+    QString path()
+    {
+        if (m_path.isEmpty()) {
+            QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(
+                QStringLiteral("qvx2-%1-XXXXXX").arg(::getuid())));
+            if (::mkdtemp(pattern.data()))
+                m_path = QFile::decodeName(pattern);
+        }
+        return m_path;
+    }
+
+private:
+    QString m_path;
+};
+
+QString freshPrivateFolder()
+{
+    static FreshFolder folder;
+    const QString path = folder.path();
+    return path.isEmpty() ? QString() : path + u'/';
 }
 
 } // namespace
@@ -153,7 +186,9 @@ QString AppServices::GetTempFolder()
         if (ensurePrivateFolder(QFile::encodeName(folder)))
             return folder + u'/';
     }
-    return QString();
+    // Another user holds the usual names (made before us in the shared folder): a fresh
+    // folder of our own for this run, removed when the program ends.
+    return freshPrivateFolder();
 }
 
 QString AppServices::GetWorkingRoot()

@@ -39,6 +39,12 @@
     X(kBrokenScenario, 1061)                                                                         \
     X(kWrongVersion, 1062)                                                                           \
     X(kSaveChanges, 61699)                                                                           \
+    X(kNotRegularFile, 63220)         /* "%s" is no regular file */                                  \
+    X(kLinkRefused, 63221)            /* "%s" is a link */                                           \
+    X(kFileTooLarge, 63222)                                                                          \
+    X(kOtherVolume, 63223)            /* "%s" lies on another file system */                         \
+    X(kBrokenResourceFile, 63224)                                                                    \
+    X(kNoTempFolder, 63225)                                                                          \
     /* Editing */                                                                                    \
     X(kChooseOtherName, 1013)                                                                        \
     X(kFullList, 1019)                /* at most 999 cells */                                        \

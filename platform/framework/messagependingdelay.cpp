@@ -1,6 +1,9 @@
 #include "messagependingdelay.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <QSettings>
 
 namespace {
@@ -20,9 +23,18 @@ int MessagePendingDelay::readFromProfile(const QString &iniPath)
         for (const QString &key : profile.childKeys()) {
             if (key.compare(u"TIME", Qt::CaseInsensitive) != 0)
                 continue;
-            bool ok = false;
-            const int ms = profile.value(key).toString().trimmed().toInt(&ok);
-            return ok && ms >= 0 ? ms : kDefaultMs;
+            const QString text = profile.value(key).toString().trimmed();
+            static const QRegularExpression number(QStringLiteral("^([+-]?)0*([0-9]{1,18})$|^([+-]?)[0-9]+$"));
+            const QRegularExpressionMatch match = number.match(text);
+            if (!match.hasMatch())
+                return kDefaultMs;
+            // More digits than fit are as far out as the sign says.
+            const qint64 ms = match.captured(2).isEmpty()
+                                  ? (match.captured(3) == QLatin1String("-") ? kMinMs : kMaxMs)
+                                  : (match.captured(1) == QLatin1String("-") ? -1 : 1) * match.captured(2).toLongLong();
+            // A huge delay would switch the watchdog off (a stopped office then blocks for
+            // ever); a tiny one would check the office between every two calls.
+            return int(std::clamp<qint64>(ms, kMinMs, kMaxMs));
         }
         profile.endGroup();
     }

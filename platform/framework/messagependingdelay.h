@@ -9,9 +9,11 @@ class MessagePendingDelay
 {
 public:
     static constexpr int kDefaultMs = 5000;
+    static constexpr int kMinMs = 100;
+    static constexpr int kMaxMs = 60000;
 
     // Reads the delay from an INI file; the default when the file, the section or the key
-    // is missing or holds no number.
+    // is missing or holds no number; a number outside kMinMs..kMaxMs is brought inside.
     static int readFromProfile(const QString &iniPath);
 
     static int value();

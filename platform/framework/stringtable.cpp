@@ -1,5 +1,8 @@
 #include "stringtable.h"
 
+#include "boundedfile.h"
+#include "resourcefilecheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QResource>
@@ -84,10 +87,19 @@ bool StringTable::contains(int id)
 
 bool StringTable::loadOverride(const QString &rccPath)
 {
-    if (!QFile::exists(rccPath))
+    // Qt's resource reader trusts the file: it is checked first, and the bytes that were
+    // checked are the ones registered, so the file cannot change in between.
+    static QByteArray registered;
+    QByteArray bytes;
+    if (!registered.isEmpty() || !BoundedFile::read(rccPath, BoundedFile::kResourceLimit, &bytes).ok()
+        || !ResourceFileCheck::IsWellFormed(bytes))
         return false;
-    if (!QResource::registerResource(rccPath, QStringLiteral("/override")))
+    registered = bytes;
+    if (!QResource::registerResource(reinterpret_cast<const uchar *>(registered.constData()),
+                                     QStringLiteral("/override"))) {
+        registered.clear();
         return false;
+    }
     table(); // built-in texts first, so that the override wins
     loadDirectory(QStringLiteral(":/override/strings"));
     return true;

@@ -13,7 +13,9 @@ public:
     static bool contains(int id);
 
     // Registers a binary resource file whose ":/override/strings/*.tsv" tables take
-    // precedence over the built-in ones. Returns false when it cannot be loaded.
+    // precedence over the built-in ones. Returns false when it cannot be loaded: no regular
+    // file, too large, or damaged (then it is not handed to Qt at all). Only one override is
+    // ever registered.
     static bool loadOverride(const QString &rccPath);
 
     // Parses one table ("id<TAB>text" per line; "\n", "\t" and "\\" escapes in the text).

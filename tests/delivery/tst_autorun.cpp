@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 using namespace deliveryfixtures;
 
 class TestAutorun : public QObject
@@ -27,6 +30,9 @@ private slots:
     void writesTheGoldenFile();
     void parse_data();
     void parse();
+    void specialListIsRefused_data();
+    void specialListIsRefused();
+    void listThatIsALinkIsNotReplaced();
     void add_data();
     void add();
     void shortNamesOnFat();
@@ -56,7 +62,7 @@ void TestAutorun::writesTheGoldenFile()
     QVERIFY(AutorunFile::write(box.path(), entries, true));
     QCOMPARE(box.read(QStringLiteral("AUTORUN.SFC")), golden);
     AutorunFile::Contents back;
-    QVERIFY(AutorunFile::read(box.path(), &back));
+    QVERIFY(AutorunFile::read(box.path(), &back).ok());
     QCOMPARE(back.entries, entries);
     QVERIFY(back.repeat);
 }
@@ -68,8 +74,10 @@ void TestAutorun::parse_data()
     QTest::addColumn<bool>("repeat");
 
     QTest::newRow("empty list") << QByteArray("[Autorun]\n") << QStringList{} << false;
-    QTest::newRow("lines ended by CR LF are ignored, REPEAT too")
-        << QByteArray("[Autorun]\r\nA.SIT\r\nB/C.SIT\nREPEAT\r\n") << QStringList{QStringLiteral("B/C.SIT")} << false;
+    // A list edited elsewhere keeps its entries and REPEAT: the next save would drop them.
+    QTest::newRow("lines ended by CR LF read as with LF")
+        << QByteArray("[Autorun]\r\nA.SIT\r\nB/C.SIT\nREPEAT\r\n")
+        << QStringList{QStringLiteral("A.SIT"), QStringLiteral("B/C.SIT")} << true;
     QTest::newRow("REPEAT without its line feed") << QByteArray("[Autorun]\nA.SIT\nREPEAT")
                                                   << QStringList{QStringLiteral("A.SIT")} << false;
     QTest::newRow("lower-case sit: file name upper-cased, folder kept")
@@ -91,6 +99,65 @@ void TestAutorun::parse()
     const AutorunFile::Contents contents = AutorunFile::parse(bytes);
     QCOMPARE(contents.entries, entries);
     QCOMPARE(contents.repeat, repeat);
+}
+
+void TestAutorun::specialListIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("link to a list off the drive") << "link";
+    QTest::newRow("300 MB file") << "huge";
+}
+
+// A list that would hang the window (FIFO), never end (/dev/zero) or fill the memory is
+// refused with a message, and the editor works on with an empty list.
+void TestAutorun::specialListIsRefused()
+{
+    QFETCH(QString, kind);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString root = box.mkdir(QStringLiteral("stick"));
+    const QString list = QDir(root).filePath(QStringLiteral("AUTORUN.SFC"));
+    const QString outside = box.write(QStringLiteral("elsewhere.sfc"), "[Autorun]\nA.SIT\n");
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(outside, list));
+    } else {
+        QFile huge(list);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write("[Autorun]\nA.SIT\n") > 0);
+        QVERIFY(huge.resize(300LL * 1024 * 1024)); // sparse: no disk space taken
+    }
+    AutorunFile::Contents contents;
+    QVERIFY(!AutorunFile::read(root, &contents).ok());
+    QVERIFY(contents.entries.isEmpty());
+
+    CAutorunEditDlg dialog(nullptr, {DriveVolume{root, QStringLiteral("stick"), QString(), true}});
+    dialog.setPresetDrive(root);
+    dialog.initialize();
+    QCOMPARE(dialog.autorunList()->count(), 0);
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY2(boxes.shown.first().text.contains(QStringLiteral("AUTORUN.SFC")), qPrintable(boxes.shown.first().text));
+}
+
+void TestAutorun::listThatIsALinkIsNotReplaced()
+{
+    testutils::Sandbox box;
+    const QString root = box.mkdir(QStringLiteral("stick"));
+    const QString outside = box.write(QStringLiteral("home/notes.txt"), "precious");
+    QVERIFY(QFile::link(outside, QDir(root).filePath(QStringLiteral("AUTORUN.SFC"))));
+    int error = 0;
+    QVERIFY(!AutorunFile::write(root, {QStringLiteral("A.SIT")}, true, &error));
+    QCOMPARE(error, ELOOP);
+    QCOMPARE(box.read(QStringLiteral("home/notes.txt")), QByteArray("precious"));
+    // Deleting a scenario edits the same list: its target stays untouched too.
+    AutorunFile::removeEntries(root, {QStringLiteral("A.SIT")}, &error);
+    QCOMPARE(box.read(QStringLiteral("home/notes.txt")), QByteArray("precious"));
+    QVERIFY(QFileInfo(QDir(root).filePath(QStringLiteral("AUTORUN.SFC"))).isSymLink());
 }
 
 void TestAutorun::add_data()

@@ -146,6 +146,11 @@ void TestAppStartup::profileDelay_data()
     QTest::newRow("TIME set") << QByteArray("[SETTING]\r\nTIME=1500\r\n") << 1500;
     QTest::newRow("TIME not a number") << QByteArray("[SETTING]\nTIME=soon\n") << 5000;
     QTest::newRow("names in lower case") << QByteArray("[setting]\ntime=1200\n") << 1200;
+    // A delay past a minute would leave a stopped office blocking for ever.
+    QTest::newRow("TIME of the largest int") << QByteArray("[SETTING]\nTIME=2147483647\n") << 60000;
+    QTest::newRow("TIME past 64 bits") << QByteArray("[SETTING]\nTIME=99999999999999999999\n") << 60000;
+    QTest::newRow("TIME of 0") << QByteArray("[SETTING]\nTIME=0\n") << 100;
+    QTest::newRow("TIME negative") << QByteArray("[SETTING]\nTIME=-5\n") << 100;
 }
 
 void TestAppStartup::profileDelay()

@@ -1,9 +1,12 @@
 #include "messageids.h"
+#include "resourcefilecheck.h"
 #include "stringtable.h"
 #include "testutils.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
+#include <QtEndian>
 
 class TestStringTable : public QObject
 {
@@ -14,7 +17,63 @@ private slots:
     void builtInTableHasProductTitle();
     void noIdStandsInTwoTables();
     void everyNamedIdHasText();
+    void damagedOverrideIsRefused_data();
+    void damagedOverrideIsRefused();
+    void wellFormedOverrideIsUsed();
 };
+
+namespace {
+
+// A binary resource file as Qt's resource compiler writes it (format 3): the folder
+// "strings" holding "o.tsv" with `table`. Offsets of the parts a test damages are returned.
+struct Rcc
+{
+    QByteArray bytes;
+    int treeAt = 0;      // the tree's offset in the file
+    int dataAt = 0;      // the data block of o.tsv
+};
+
+void put32(QByteArray &b, int at, quint32 v) { qToBigEndian(v, b.data() + at); }
+
+QByteArray be32(quint32 v) { QByteArray b(4, 0); qToBigEndian(v, b.data()); return b; }
+QByteArray be16(quint16 v) { QByteArray b(2, 0); qToBigEndian(v, b.data()); return b; }
+
+QByteArray nameEntry(const QString &name)
+{
+    quint32 h = 0;
+    for (const QChar c : name) {
+        h = (h << 4) + c.unicode();
+        h ^= (h & 0xf0000000) >> 23;
+        h &= 0x0fffffff;
+    }
+    QByteArray b = be16(quint16(name.size())) + be32(h);
+    for (const QChar c : name)
+        b += be16(c.unicode());
+    return b;
+}
+
+Rcc makeRcc(const QByteArray &table)
+{
+    Rcc rcc;
+    const QByteArray data = be32(quint32(table.size())) + table;
+    const QByteArray strings = nameEntry(QStringLiteral("strings"));
+    const QByteArray names = strings + nameEntry(QStringLiteral("o.tsv"));
+    const int dataOffset = 24;
+    const int namesOffset = dataOffset + int(data.size());
+    const int treeOffset = namesOffset + int(names.size());
+    const QByteArray stamp(8, 0);
+    QByteArray tree;
+    tree += be32(0) + be16(2) + be32(1) + be32(1) + stamp;                              // root
+    tree += be32(0) + be16(2) + be32(1) + be32(2) + stamp;                              // strings
+    tree += be32(quint32(strings.size())) + be16(0) + be16(0) + be16(1) + be32(0) + stamp; // o.tsv
+    rcc.bytes = QByteArray("qres") + be32(3) + be32(treeOffset) + be32(dataOffset) + be32(namesOffset) + be32(0)
+                + data + names + tree;
+    rcc.treeAt = treeOffset;
+    rcc.dataAt = dataOffset;
+    return rcc;
+}
+
+} // namespace
 
 void TestStringTable::parse_data()
 {
@@ -85,6 +144,53 @@ void TestStringTable::everyNamedIdHasText()
     }
     QVERIFY(!nameOf.isEmpty());
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+}
+
+void TestStringTable::damagedOverrideIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const Rcc good = makeRcc("999001\tfrom the file\n");
+    const auto damaged = [&](int at, quint32 value) {
+        QByteArray b = good.bytes;
+        put32(b, at, value);
+        return b;
+    };
+    constexpr int node = 22;
+    QTest::newRow("cut short") << good.bytes.left(good.treeAt + node);
+    QTest::newRow("header only") << good.bytes.left(12);
+    QTest::newRow("unknown version") << damaged(4, 9);
+    QTest::newRow("tree past the end") << damaged(8, 0x7fffffff);
+    QTest::newRow("names past the end") << damaged(16, quint32(good.bytes.size() + 1));
+    QTest::newRow("child past the end") << damaged(good.treeAt + 10, 500);
+    QTest::newRow("too many children") << damaged(good.treeAt + 6, 0x10000000);
+    QTest::newRow("folder that holds itself") << damaged(good.treeAt + node + 10, 1);
+    QTest::newRow("name past the end") << damaged(good.treeAt + 2 * node, 0x7ffffff0);
+    QTest::newRow("data block past the end") << damaged(good.dataAt, 0x7ffffff0);
+    QTest::newRow("data offset past the end") << damaged(good.treeAt + 2 * node + 10, 0x7ffffff0);
+    QTest::newRow("not a resource file") << QByteArray("[Autorun]\nA.SIT\n").repeated(4);
+}
+
+// Qt's resource reader trusts every offset of the file: a damaged file beside the program
+// crashed it at start-up. Such a file is refused before Qt sees it.
+void TestStringTable::damagedOverrideIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    testutils::Sandbox box;
+    const QString path = box.write(QStringLiteral("QVX2Res.rcc"), bytes);
+    QVERIFY(!StringTable::loadOverride(path));
+    // What the program reads after start-up still works.
+    QCOMPARE(StringTable::text(1031), QStringLiteral("Quovia Show Weaver2"));
+    QVERIFY(QDir(QStringLiteral(":/override/strings")).entryList().isEmpty());
+}
+
+void TestStringTable::wellFormedOverrideIsUsed()
+{
+    testutils::Sandbox box;
+    const Rcc good = makeRcc("999001\tfrom the file\n");
+    QVERIFY(ResourceFileCheck::IsWellFormed(good.bytes));
+    const QString path = box.write(QStringLiteral("QVX2Res.rcc"), good.bytes);
+    QVERIFY(StringTable::loadOverride(path));
+    QCOMPARE(StringTable::text(999001), QStringLiteral("from the file"));
 }
 
 QVX_TEST_MAIN(TestStringTable)

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Stands in for the cell list and the main frame.
@@ -259,6 +261,10 @@ void TestScenarioDocument::openReportsEachFailure_data()
     QTest::newRow("name that reaches into the program's resources") << "X.SIT"
         << QByteArray("[Project]\n:images\nVERSION=02.00\n[DATA]\nsplash.png,,1,0,5,\n[/DATA]\n") << 1061;
     QTest::newRow("missing file") << "" << QByteArray() << 1034;
+    // Named on the command line: a FIFO would hold the window for ever, /dev/zero never end.
+    QTest::newRow("FIFO") << "fifo" << QByteArray() << 63220;
+    QTest::newRow("link to /dev/zero") << "zero" << QByteArray() << 63220;
+    QTest::newRow("300 MB scenario file") << "huge" << QByteArray("[Project]\nX\nVERSION=02.00\n") << 1061;
 }
 
 void TestScenarioDocument::openReportsEachFailure()
@@ -269,7 +275,17 @@ void TestScenarioDocument::openReportsEachFailure()
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     CQVX2Doc doc;
-    const QString path = name.isEmpty() ? box.filePath("NONE.SIT") : box.write(name, content);
+    QString path = name.isEmpty() ? box.filePath("NONE.SIT") : box.write(name, content);
+    if (name == QLatin1String("fifo")) {
+        path = box.filePath("FIFO.SIT");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (name == QLatin1String("zero")) {
+        path = box.filePath("ZERO.SIT");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (name == QLatin1String("huge")) {
+        path = box.write("HUGE.SIT", content);
+        QVERIFY(QFile::resize(path, 300LL << 20)); // sparse
+    }
     QVERIFY(!doc.OnOpenDocument(path));
     QCOMPARE(boxes.ids(), QList<int>{message});
     QCOMPARE(doc.m_bLoadOk, 0);

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -46,6 +48,8 @@ private slots:
     void generatedNames();
     void jpegGrade_data();
     void jpegGrade();
+    void specialFilesAreNotRead_data();
+    void specialFilesAreNotRead();
     void jpegGradeIsWrittenWithCrlf();
     void aspectTitle();
 };
@@ -393,8 +397,17 @@ void TestScenarioUtil::jpegGrade_data()
     QTest::newRow("written by the program") << QByteArray("20\r\n") << true << 20;
     QTest::newRow("line feed only") << QByteArray("100\n") << true << 100;
     QTest::newRow("leading digits") << QByteArray("4x\r\n") << true << 4;
-    QTest::newRow("empty line") << QByteArray("\r\n") << true << 0;
     QTest::newRow("missing file") << QByteArray() << false << 20;
+    // What holds no number says nothing: the grade of a missing file, not the best one.
+    QTest::newRow("empty line") << QByteArray("\r\n") << true << 20;
+    QTest::newRow("empty file") << QByteArray("") << true << 20;
+    QTest::newRow("not a number") << QByteArray("best\r\n") << true << 20;
+    QTest::newRow("sign alone") << QByteArray("-\r\n") << true << 20;
+    // Numbers outside the kit's scale are brought into it.
+    QTest::newRow("negative") << QByteArray("-5\r\n") << true << 0;
+    QTest::newRow("past the scale") << QByteArray("300\r\n") << true << 255;
+    QTest::newRow("huge") << QByteArray("99999999999999999999\r\n") << true << 255;
+    QTest::newRow("blanks before the number") << QByteArray("  4\r\n") << true << 4;
 }
 
 void TestScenarioUtil::jpegGrade()
@@ -410,6 +423,49 @@ void TestScenarioUtil::jpegGrade()
     header.m_nJpegGrade = 77;
     CScenarioUtil::ReadJpegGrade(header);
     QCOMPARE(header.m_nJpegGrade, grade);
+}
+
+void TestScenarioUtil::specialFilesAreNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("far too large") << "huge";
+}
+
+// A FIFO would hold the window for ever and /dev/zero would fill the memory: both are
+// refused at once, as is a file far larger than its kind ever is.
+void TestScenarioUtil::specialFilesAreNotRead()
+{
+    QFETCH(QString, kind);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    box.mkdir("S");
+    const auto plant = [&](const QString &path, qint64 hugeSize) {
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("4\r\n") > 0);
+            QVERIFY(file.resize(hugeSize)); // sparse
+        }
+    };
+    plant(box.filePath("S/JPEGGRADE.DAT"), 1 << 20);
+    CScenarioHeader header;
+    header.m_strScenarioFolder = box.filePath("S");
+    CScenarioUtil::ReadJpegGrade(header);
+    QCOMPARE(header.m_nJpegGrade, 20);
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown.first().text.contains(QStringLiteral("JPEGGRADE.DAT")));
+
+    plant(box.filePath("S/S.SIT"), 300LL << 20);
+    QStringList lines;
+    QString error;
+    QVERIFY(!CScenarioUtil::ReadTextLines(box.filePath("S/S.SIT"), &lines, &error));
+    QVERIFY(error.contains(QStringLiteral("S.SIT")));
 }
 
 void TestScenarioUtil::jpegGradeIsWrittenWithCrlf()
