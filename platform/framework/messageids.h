@@ -60,6 +60,7 @@
     X(kImportFailed, 1060)                                                                           \
     X(kPptxFailed, 1126)                                                                             \
     X(kPptxRefused, 1127)                                                                            \
+    X(kOfficeMissing, 1132)           /* "%1": the missing programs */                             \
     /* Printing */                                                                                   \
     X(kPageText, 1038)                                                                               \
     X(kPrintFace, 1039)                                                                              \
