@@ -46,6 +46,7 @@
     X(kNotWavFile, 1052)                                                                             \
     X(kDataLoss, 1068)                                                                               \
     X(kPasteFailed, 1070)                                                                            \
+    X(kAnimationOtherAspect, 63350)   /* an animation cell pasted across XGA and WXGA */            \
     X(kWxgaQuestion, 1131)                                                                           \
     X(kPrintFailed, 61702)                                                                           \
     X(kHelpFailed, 61703)                                                                            \
