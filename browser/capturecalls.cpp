@@ -38,17 +38,20 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// Whether the office the libraries drive could be started here at all: its program and the
-// private display server it draws on must both be there.
-bool OfficeCanRun()
+// What the office the libraries drive needs and this machine lacks: its program and the
+// private display server it draws on.
+QStringList MissingOfficePrograms()
 {
+    QStringList missing;
 #ifdef QVX_OFFICE_PROGRAM
     if (!QFileInfo(QStringLiteral(QVX_OFFICE_PROGRAM)).isExecutable())
-        return false;
-    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+        missing << QStringLiteral("LibreOffice Impress");
 #else
-    return false;
+    missing << QStringLiteral("LibreOffice Impress");
 #endif
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        missing << QStringLiteral("Xvfb");
+    return missing;
 }
 
 #ifdef QVX_WITH_CAPTURE_LIBRARIES
@@ -117,6 +120,7 @@ CCaptureCalls &CCaptureCalls::instance()
 
 CCaptureCalls::Backend CCaptureCalls::Install(Backend backend)
 {
+    instance().m_bMissingReported = false;
     return std::exchange(CurrentBackend(), std::move(backend));
 }
 
@@ -131,7 +135,8 @@ CCaptureCalls::Backend CCaptureCalls::LinkedBackend()
     // older one, and that library checks the level itself. Starting a whole office only to
     // hear that would cost seconds on every call, so the probe asks only whether the office
     // can run.
-    backend.versionText = [] { return OfficeCanRun() ? QStringLiteral("12.0") : QString(); };
+    backend.versionText = [] { return MissingOfficePrograms().isEmpty() ? QStringLiteral("12.0") : QString(); };
+    backend.missingPrograms = &MissingOfficePrograms;
     return backend;
 }
 
@@ -151,6 +156,19 @@ int CCaptureCalls::GetPowerPointVersion()
 {
     const Backend &backend = CurrentBackend();
     return backend.versionText ? MajorVersion(backend.versionText()) : 0;
+}
+
+bool CCaptureCalls::OfficeMissing()
+{
+    const Backend &backend = CurrentBackend();
+    const QStringList missing = backend.missingPrograms ? backend.missingPrograms() : QStringList();
+    if (missing.isEmpty())
+        return false;
+    // Said once: the browser asks on every presentation the user clicks.
+    if (!std::exchange(m_bMissingReported, true))
+        AppServices::Ask(StringTable::text(MessageId::kOfficeMissing).arg(missing.join(QStringLiteral(", "))),
+                         QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton, MessageId::kOfficeMissing);
+    return true;
 }
 
 const CCaptureCalls::Library &CCaptureCalls::chosenLibrary()
@@ -176,6 +194,8 @@ int CCaptureCalls::CaptureScenario(const QString &name, const QString &folder, c
     WaitCursor wait;
     if (name.isEmpty() || name.toUtf8().size() != 8 || folder.isEmpty())
         return -1;
+    if (OfficeMissing())
+        return 1;
     const Library &library = chosenLibrary();
     if (!library.capture)
         return 1; // a build without the libraries converts nothing
@@ -187,6 +207,8 @@ int CCaptureCalls::CaptureScenario(const QString &name, const QString &folder, c
 
 bool CCaptureCalls::CanConvertPresentation(const QString &path)
 {
+    if (OfficeMissing())
+        return false;
     if (!path.endsWith(u'x', Qt::CaseInsensitive))
         return true;
     if (GetPowerPointVersion() >= kPptxVersion)
@@ -199,6 +221,8 @@ int CCaptureCalls::ExportThumbnails(const QString &path, const QString &folder)
 {
     Q_UNUSED(folder); // the library writes to the slide export folder of its own
     WaitCursor wait;
+    if (OfficeMissing())
+        return 1;
     const Library &library = chosenLibrary();
     if (!library.documentSize || !library.exportAllSlides)
         return 0;
@@ -212,6 +236,8 @@ int CCaptureCalls::ExportOneSlide(const QString &path, const QString &folder, in
 {
     Q_UNUSED(folder);
     WaitCursor wait;
+    if (OfficeMissing())
+        return kNoLibrary;
     const Library &library = chosenLibrary();
     if (!library.exportSlide)
         return kNoLibrary;

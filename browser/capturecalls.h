@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -35,6 +36,9 @@ public:
         Library older; // slidecap2k
         // The presentation program's version text; empty when it cannot be had.
         std::function<QString()> versionText;
+        // The programs a conversion needs that are not installed, by the names the user
+        // installs them under; none (or no probe) when everything is there.
+        std::function<QStringList()> missingPrograms;
     };
 
     static constexpr int kCancelled = 200;
@@ -47,7 +51,8 @@ public:
 
     // The shared instance the browser and the cell lists call.
     static CCaptureCalls &instance();
-    // Replaces the backend; returns the one it replaced.
+    // Replaces the backend (and forgets that a missing program was reported); returns the
+    // one it replaced.
     static Backend Install(Backend backend);
     // The linked libraries and the probe of the installed office.
     static Backend LinkedBackend();
@@ -70,7 +75,9 @@ public:
     int CaptureScenario(const QString &name, const QString &folder, const QString &presentation,
                         quint32 bgColor, int jpegGrade, int *aspect);
 
-    // A .pptx needs a presentation program of version 12 or later (message 1127 otherwise);
+    // Nothing converts while LibreOffice Impress or the display server it draws on is
+    // missing: that is said once (message 1132) and the presentation is refused. Otherwise a
+    // .pptx needs a presentation program of version 12 or later (message 1127 otherwise);
     // anything else is allowed without asking.
     bool CanConvertPresentation(const QString &path) override;
     int ExportThumbnails(const QString &path, const QString &folder) override;
@@ -79,4 +86,9 @@ public:
 
 private:
     static const Library &chosenLibrary();
+    // True when a program the conversion needs is missing; the first time in a run the user
+    // is told which.
+    bool OfficeMissing();
+
+    bool m_bMissingReported = false;
 };

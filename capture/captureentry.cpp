@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "capsettings.h"
+#include "capturelog.h"
 #include "captureresult.h"
 #include "capturestrings.h"
 #include "clock.h"
@@ -33,11 +34,38 @@ void Guarded(CSlideConverter &conv, Step step)
     try {
         step();
     } catch (const std::exception &error) {
-        qDebug() << " capture: unexpected failure:" << error.what();
+        qCDebug(lcCapture) << " capture: unexpected failure:" << error.what();
         if (conv.m_nResult == 0)
             conv.m_nResult = CAPRESULT_INTERRUPTED;
     }
 }
+
+// While the progress window is up, every fixed wait of the call (the capture's own and the
+// presentation program's) also hands the user's input to that window, not only timers and
+// paints: a click on its Cancel is answered at once, not when the wait is over.
+class InputPassingClock : public Clock
+{
+public:
+    InputPassingClock() : m_inner(Clock::instance()) { Clock::setInstance(this); }
+    ~InputPassingClock() override { Clock::setInstance(m_inner); }
+    InputPassingClock(const InputPassingClock &) = delete;
+    InputPassingClock &operator=(const InputPassingClock &) = delete;
+
+    qint64 nowMs() const override { return m_inner->nowMs(); }
+    void wait(int ms) override
+    {
+        constexpr int kSliceMs = 50;
+        while (ms > 0) {
+            const int slice = qMin(ms, kSliceMs);
+            m_inner->wait(slice);
+            ms -= slice;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+
+private:
+    Clock *m_inner;
+};
 
 void ReportFailure(const CSlideConverter &conv, QWidget *host)
 {
@@ -120,6 +148,7 @@ int Capture(ObjectModel model, const QString &folder, const QString &name,
     conv->m_hostVersion = hostVersion;
     auto progress = std::make_unique<CConvertProgressDlg>(model);
     progress->Create(host);
+    auto waits = std::make_unique<InputPassingClock>();
 
     Guarded(*conv, [&] {
         if (conv->Init(host, folder, name, backgroundColour, jpegGrade, progress.get())
@@ -130,6 +159,7 @@ int Capture(ObjectModel model, const QString &folder, const QString &name,
     });
     Guarded(*conv, [&] { conv->WaitForShowEnd(); });
     conv->CheckCaptureComplete();
+    waits.reset();
     return Finish(std::move(conv), std::move(progress), host);
 }
 
@@ -144,6 +174,7 @@ int RunExport(ObjectModel model, const QString &presentation, int jpegGrade,
     auto conv = std::make_unique<CSlideConverter>(model);
     auto progress = std::make_unique<CConvertProgressDlg>(model);
     progress->Create(host);
+    auto waits = std::make_unique<InputPassingClock>();
     const QString temp = AppServices::GetTempFolder();
     if (temp.isEmpty()) {
         conv->m_nResult = CAPRESULT_MKDIR_FAILED;
@@ -154,6 +185,7 @@ int RunExport(ObjectModel model, const QString &presentation, int jpegGrade,
                 exportSlides(*conv);
         });
     }
+    waits.reset();
     return Finish(std::move(conv), std::move(progress), host);
 }
 

@@ -23,6 +23,9 @@ public:
     static constexpr int kTimelinePhase = 7005;
     static constexpr int kCountPhase = 7006;
     static constexpr int kHiddenSlidesPhase = 7007;
+    // While the show runs: "slide %1 of %2" and "animation %1 of %2".
+    static constexpr int kSlidePhase = 7010;
+    static constexpr int kStepPhase = 7011;
     static constexpr int kCaption = 7100;
     static constexpr int kEstimateText = 7101;
     // The message of a result code is this plus the code.

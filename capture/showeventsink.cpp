@@ -1,8 +1,8 @@
 #include "showeventsink.h"
 
 #include "captureframe.h"
+#include "capturelog.h"
 #include "captureresult.h"
-#include "clock.h"
 #include "slideconverter.h"
 
 #include <QDebug>
@@ -70,7 +70,7 @@ QRect CShowEventSink::CaptureRect(const QSize &capture, const QSize &screen)
 
 void CShowEventSink::SlideShowBegin(const SlideShowWindowPtr &window)
 {
-    qDebug() << " SlideShowBegin";
+    qCDebug(lcCapture) << " SlideShowBegin";
     ++m_nEvents;
     m_bFinished = false;
     m_bBegun = true;
@@ -106,10 +106,23 @@ void CShowEventSink::CloseAnimationFile()
         Fail(CAPRESULT_RVX_WRITE_FAILED);
 }
 
+bool CShowEventSink::ExitShow()
+{
+    try {
+        if (!m_view)
+            return false;
+        m_view->Exit();
+        return true;
+    } catch (const AutomationError &error) {
+        qCDebug(lcCapture) << " capture: the show could not be ended:" << error.message();
+        return false;
+    }
+}
+
 void CShowEventSink::SlideShowNextSlide(const SlideShowWindowPtr &)
 {
     ++m_nEvents;
-    if (m_conv->m_nResult != 0)
+    if (m_conv->m_nResult != 0 || m_conv->StopRequested())
         return;
     try {
         const SlidePtr slide = m_view->Slide();
@@ -125,7 +138,7 @@ void CShowEventSink::SlideShowNextSlide(const SlideShowWindowPtr &)
         }
         const int number = position + 1;
         if (m_bFirstSlide)
-            Clock::instance()->wait(m_conv->m_nWaitTimeFirstSlide * 1000);
+            m_conv->Pause(m_conv->m_nWaitTimeFirstSlide * 1000);
         m_prevFrame = QImage();
         m_nStep = 0;
         CloseAnimationFile();
@@ -133,6 +146,9 @@ void CShowEventSink::SlideShowNextSlide(const SlideShowWindowPtr &)
             return;
 
         const QImage frame = CaptureShowWindow(m_bFirstSlide);
+        // Stopped by the user while waiting for the picture: the show is ending.
+        if (m_conv->StopRequested())
+            return;
         m_prevFrame = frame;
         m_bFirstSlide = false;
         if (frame.isNull()) {
@@ -178,6 +194,7 @@ void CShowEventSink::SlideShowNextSlide(const SlideShowWindowPtr &)
             return;
         }
         ++m_nSlidesWritten;
+        m_conv->ReportCapture(number, 0, static_cast<int>(record->shapes.size()), frame);
     } catch (const AutomationError &) {
         Fail(CAPRESULT_SLIDE_CAPTURE_FAILED);
     }
@@ -186,7 +203,7 @@ void CShowEventSink::SlideShowNextSlide(const SlideShowWindowPtr &)
 void CShowEventSink::SlideShowNextBuild(const SlideShowWindowPtr &)
 {
     ++m_nEvents;
-    if (m_conv->m_nResult != 0)
+    if (m_conv->m_nResult != 0 || m_conv->StopRequested())
         return;
     try {
         int position = -1;
@@ -230,6 +247,7 @@ void CShowEventSink::SlideShowNextBuild(const SlideShowWindowPtr &)
         }
         m_prevFrame = frame;
         ++m_nStep;
+        m_conv->ReportCapture(number, m_nStep, static_cast<int>(record->shapes.size()), frame);
     } catch (const AutomationError &) {
         Fail(CAPRESULT_SHAPE_CAPTURE_FAILED);
     }
@@ -237,7 +255,7 @@ void CShowEventSink::SlideShowNextBuild(const SlideShowWindowPtr &)
 
 void CShowEventSink::SlideShowEnd(const PresentationPtr &)
 {
-    qDebug() << " SlideShowEnd";
+    qCDebug(lcCapture) << " SlideShowEnd";
     ++m_nEvents;
     CloseAnimationFile();
     if (m_writer.IsScenarioOpen() && !m_writer.CloseScenarioFile())
@@ -250,8 +268,11 @@ QImage CShowEventSink::CaptureShowWindow(bool first)
 {
     if (!m_window || !m_window->BringToFront())
         return QImage();
-    if (first)
-        Clock::instance()->wait(3000);
+    if (first) {
+        m_conv->Pause(3000);
+        if (m_conv->StopRequested())
+            return QImage();
+    }
     const QImage grabbed = m_window->GrabClientArea(m_rcCapture.width(), m_rcCapture.height());
     if (grabbed.isNull())
         return QImage();

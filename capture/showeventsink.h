@@ -34,6 +34,9 @@ public:
     int SlidesWritten() const { return m_nSlidesWritten; }
     // The show is given up: files still open are dropped unwritten.
     void Abandon();
+    // Ends the running show as its user would; SlideShowEnd follows from the event loop.
+    // False when the show could not be asked to end.
+    bool ExitShow();
 
     // The capture size, shrunk to fit the screen keeping its proportions, centred on it.
     static QRect CaptureRect(const QSize &capture, const QSize &screen);

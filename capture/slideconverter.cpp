@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "capsettings.h"
 #include "captureframe.h"
+#include "capturelog.h"
 #include "captureresult.h"
 #include "capturestrings.h"
 #include "clock.h"
@@ -92,7 +93,7 @@ bool CSlideConverter::Init(QWidget *host, const QString &folder, const QString &
     try {
         m_app = ApplicationFactory::Create();
     } catch (const AutomationError &error) {
-        qDebug() << " capture: cannot start the presentation program:" << error.message();
+        qCDebug(lcCapture) << " capture: cannot start the presentation program:" << error.message();
         SetResult(CAPRESULT_START_FAILED);
         return false;
     }
@@ -155,7 +156,7 @@ bool CSlideConverter::OpenPresentation(const QString &path)
     try {
         m_presentation = m_app->Presentations()->Open(path, kFalse, kTrue, kFalse);
     } catch (const AutomationError &error) {
-        qDebug() << " capture: cannot open" << path << error.message();
+        qCDebug(lcCapture) << " capture: cannot open" << path << error.message();
         SetResult(CAPRESULT_OPEN_FAILED);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "objectmodel.h"
 #include "slideinfo.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -48,8 +49,15 @@ public:
     // True to go on; the dialog's time text is EstimateText(seconds).
     bool ShowEstimate(int seconds);
 
-    // Lets the show run until it ended, failed or stopped moving.
+    // Lets the show run until it ended, failed or stopped moving. A Cancel in the progress
+    // window ends the show as its user would (the conversion is then interrupted).
     void WaitForShowEnd();
+    // True once the user asked, in the progress window, to stop the running show.
+    bool StopRequested();
+    // Waits `ms` milliseconds, or less when the user asks to stop meanwhile.
+    void Pause(int ms);
+    // The show's handlers report each picture they took, for the progress window.
+    void ReportCapture(int slide, int step, int steps, const QImage &picture);
     bool IsShowFinished() const;
     bool ShowStarted() const;
     // After a show: the result that the captured output deserves (see the entry points).
@@ -117,6 +125,9 @@ private:
 
     ObjectModel m_model;
     std::unique_ptr<CShowEventSink> m_sink;
+    bool m_bStopRequested = false;
+    bool m_bShowExited = false;
+    int m_nCaptured = 0;
     int m_nCookie = -1;
     bool m_bAdvised = false;
 };

@@ -2,6 +2,7 @@
 #include "slideconverter.h"
 
 #include "capsettings.h"
+#include "capturelog.h"
 #include "captureresult.h"
 #include "clock.h"
 #include "convertprogress.h"
@@ -47,13 +48,19 @@ void CSlideConverter::RunCapture(int aspect, const QSize &captureSize)
         SetResult(CAPRESULT_CANCELLED);
         return;
     }
+    if (m_progress) {
+        int pictures = 0;
+        for (qsizetype i = 0; i < m_slides.size(); ++i)
+            pictures += 1 + qMin(static_cast<int>(m_slides.at(i).shapes.size()), m_nNumOfMaxAnimation);
+        m_progress->BeginShow(static_cast<int>(m_slides.size()), pictures);
+    }
     try {
         const SlideShowSettingsPtr settings = m_presentation->SlideShowSettings();
         m_sink->SetCaptureSize(captureSize);
         settings->Run();
     } catch (const AutomationError &error) {
         // No show: the check after the show reports it.
-        qDebug() << " capture: the show did not start:" << error.message();
+        qCDebug(lcCapture) << " capture: the show did not start:" << error.message();
     }
 }
 
@@ -77,11 +84,20 @@ void CSlideConverter::WaitForShowEnd()
     int seenEvents = m_sink->EventCount();
     qint64 lastMove = clock->nowMs();
     while (!m_sink->IsFinished()) {
+        if (!m_bShowExited && StopRequested()) {
+            // As the show's user ends it: the show ends where it stands, SlideShowEnd follows.
+            m_bShowExited = true;
+            if (!m_sink->ExitShow()) {
+                SetResult(CAPRESULT_INTERRUPTED);
+                return;
+            }
+            lastMove = clock->nowMs();
+        }
         const qint64 before = clock->nowMs();
         try {
             m_app->ProcessEvents(kSliceMs);
         } catch (const AutomationError &error) {
-            qDebug() << " capture: the show was lost:" << error.message();
+            qCDebug(lcCapture) << " capture: the show was lost:" << error.message();
             SetResult(CAPRESULT_INTERRUPTED);
             return;
         }
@@ -92,7 +108,7 @@ void CSlideConverter::WaitForShowEnd()
             continue;
         }
         if (now - lastMove > quietLimit) {
-            qDebug() << " capture: the show stopped moving";
+            qCDebug(lcCapture) << " capture: the show stopped moving";
             SetResult(CAPRESULT_INTERRUPTED);
             return;
         }
@@ -100,6 +116,33 @@ void CSlideConverter::WaitForShowEnd()
         if (now - before < kSliceMs)
             clock->wait(static_cast<int>(kSliceMs - (now - before)));
     }
+}
+
+bool CSlideConverter::StopRequested()
+{
+    if (!m_bStopRequested && m_progress && m_progress->IsCancelled())
+        m_bStopRequested = true;
+    return m_bStopRequested;
+}
+
+void CSlideConverter::Pause(int ms)
+{
+    // In slices, so that a Cancel is seen (and the progress window answers) while the
+    // capture waits for the show.
+    constexpr int kSliceMs = 100;
+    Clock *clock = Clock::instance();
+    while (ms > 0 && !StopRequested()) {
+        const int slice = qMin(ms, kSliceMs);
+        clock->wait(slice);
+        ms -= slice;
+    }
+}
+
+void CSlideConverter::ReportCapture(int slide, int step, int steps, const QImage &picture)
+{
+    ++m_nCaptured;
+    if (m_progress)
+        m_progress->ShowCapture(slide, step, steps, m_nCaptured, picture);
 }
 
 void CSlideConverter::CheckCaptureComplete()
@@ -111,7 +154,8 @@ void CSlideConverter::CheckCaptureComplete()
         return;
     }
     // Only a scenario that names every slide is a conversion; a show that ended early (the
-    // user ended it, or the program stopped) is reported as interrupted.
-    if (!m_sink->IsFinished() || !m_bLastSlideShown || m_sink->SlidesWritten() < m_slides.size())
+    // user ended it, or the program stopped) is reported as interrupted, also when the user
+    // stopped it on its last slide, before that slide's steps were all taken.
+    if (m_bShowExited || !m_sink->IsFinished() || !m_bLastSlideShown || m_sink->SlidesWritten() < m_slides.size())
         SetResult(CAPRESULT_INTERRUPTED);
 }

@@ -9,6 +9,7 @@
 #include "scenarioutil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -74,6 +75,18 @@ QString CAnimationCellCopy::CopyCell(const QString &sourceDataFolder, const QStr
         created(rvxTarget, 0);
         created(jpsTarget, 0);
         created(folderTarget, CCreatedFile::kFolder);
+        // Each copied frame too: throwing the changes away removes only what was made, and
+        // the folder once it is empty.
+        QStringList made;
+        QDirIterator it(folderTarget, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            made << it.next();
+        made.sort(); // a folder before what it holds
+        for (const QString &path : std::as_const(made)) {
+            const QFileInfo info(path);
+            created(path, info.isDir() && !info.isSymLink() ? CCreatedFile::kFolder : 0);
+        }
     }
     return name;
 }

@@ -28,6 +28,7 @@ QList<int> CCellClipboard::CopyRows(const Ref &clip, const QList<int> &rows, boo
     CCellEdits edits(doc);
     clip.header->m_strScenarioFolder = doc.m_header.m_strScenarioFolder;
     clip.header->m_strDataFolder = m_loader.DataFolder();
+    clip.header->m_nAspect = doc.m_header.m_nAspect;
     if (int(clip.cells->size()) < kMaxClipCells)
         clip.cells->resize(kMaxClipCells);
     int n = 0;
@@ -80,6 +81,14 @@ int CCellClipboard::PasteCells(const Ref &clip, int row, bool undoable)
     const int first = row;
     int inserted = 0;
     bool reportedMissing = false;
+    bool reportedAspect = false;
+    bool presentationInserted = false;
+    // An animation cell's slide and shapes are laid out for its scenario's output size; in
+    // a scenario of the other aspect it would play stretched.
+    const int sourceAspect = clip.header->m_nAspect;
+    const int targetAspect = m_loader.Document().m_header.m_nAspect;
+    const bool otherAspect = (sourceAspect == 0 || sourceAspect == 1) && (targetAspect == 0 || targetAspect == 1)
+                             && sourceAspect != targetAspect;
     for (CCellRecord record : records) {
         if (!m_import.CanInsertCell()) {
             AppServices::WarningBoxId(MessageId::kFullList);
@@ -87,6 +96,12 @@ int CCellClipboard::PasteCells(const Ref &clip, int row, bool undoable)
         }
         const bool animation = MediaKindOf(record.m_strFile) == MediaKind::Animation;
         int at = -1;
+        if (animation && otherAspect) {
+            if (!reportedAspect)
+                AppServices::WarningBoxId(MessageId::kAnimationOtherAspect);
+            reportedAspect = true;
+            continue;
+        }
         if (animation) {
             at = m_import.InsertAnimationCopy(row, sourceFolder, CScenarioUtil::GetField(record.m_strFile, u'=', 1));
         } else {
@@ -97,6 +112,17 @@ int CCellClipboard::PasteCells(const Ref &clip, int row, bool undoable)
                 if (!reportedMissing)
                     AppServices::WarningBoxId(MessageId::kPasteFailed);
                 reportedMissing = true;
+                continue;
+            }
+            if (MediaKindOf(path) == MediaKind::Presentation) {
+                // Its slides become several rows; the transfer that follows a presentation
+                // runs once, after the whole paste.
+                const int rows = m_import.InsertPresentation(path, row);
+                if (rows < 0)
+                    break;
+                inserted += rows;
+                row += rows;
+                presentationInserted = presentationInserted || rows > 0;
                 continue;
             }
             at = m_import.InsertFileAsCell(row, path, undoable);
@@ -116,5 +142,7 @@ int CCellClipboard::PasteCells(const Ref &clip, int row, bool undoable)
     // Nothing pasted leaves the previous edit's record as it was, so its Undo still works.
     if (undoable)
         CCellEdits(m_loader.Document()).RecordInsertion(first, inserted);
+    if (presentationInserted)
+        emit m_import.presentationInserted();
     return inserted;
 }

@@ -1,8 +1,11 @@
 #include "scenariopropertyedit.h"
 
+#include "animationscenario.h"
+#include "appservices.h"
 #include "celledits.h"
 #include "cellimporter.h"
 #include "cellloader.h"
+#include "messageids.h"
 #include "qvx2doc.h"
 #include "scenarioheader.h"
 #include "scenariosaver.h"
@@ -78,10 +81,14 @@ bool CScenarioPropertyEdit::Apply(const Values &values)
     }
     if (!sameFolder && m_saver.TargetTaken(newFolder, values.name))
         return false;
+    // The copy's scenario file is written by the move and counts as saved: throwing the
+    // later changes away must leave it whole, so it is not among the files made since.
     if (!m_saver.RelocateScenario(values.parent, values.name, values.colour, values.grade))
         return false;
-    m_doc.AddCreatedFile(m_doc.GetPathName(), 0);
-    m_doc.AddCreatedFile(m_loader.DataFolder(), 0x8000);
+    // Its animation scenarios are backed up as after a save, so that "No" on closing goes
+    // back to what the move wrote.
+    if (!BackupAnimationFiles(m_loader.DataFolder()))
+        AppServices::ReportError(MessageId::kCannotCreateFile);
     if (ChangeBackgroundMusic(values.music) == 1)
         m_doc.SetModifiedFlag(true);
     if (values.colour != formerColour)

@@ -2,6 +2,7 @@
 
 #include "animationscenario.h"
 #include "appservices.h"
+#include "celledits.h"
 #include "cellloader.h"
 #include "messageids.h"
 #include "qvx2doc.h"
@@ -25,9 +26,34 @@ bool CScenarioSaver::OnFileSave()
     const QString path = m_doc.GetSavePath();
     if (path.isEmpty() || !m_doc.OnSaveDocument(path))
         return false;
+    endUndoThatLeavesTheSave();
+    return backUpAnimations();
+}
+
+bool CScenarioSaver::backUpAnimations()
+{
+    // The backups are what "No" on closing goes back to: a save without them would let
+    // that answer bring back the animations of an older save.
+    if (!BackupAnimationFiles(m_loader.DataFolder())) {
+        AppServices::ReportError(MessageId::kCannotCreateFile);
+        m_doc.SetModifiedFlag(true);
+        return false;
+    }
     m_doc.SetModifiedFlag(false);
-    BackupAnimationFiles(m_loader.DataFolder());
     return true;
+}
+
+void CScenarioSaver::endUndoThatLeavesTheSave()
+{
+    // Undoing a property change that moved the scenario goes back to the former folder and
+    // removes the one now open. Once the user has saved here, that would delete a saved
+    // scenario: the change can no longer be undone.
+    if (m_doc.m_nEditKind != CCellEdits::EditScenarioProperties)
+        return;
+    const QString before = QDir(QDir::cleanPath(m_doc.m_strUndoFolder)).filePath(m_doc.m_strUndoName);
+    if (before.compare(QDir::cleanPath(m_doc.m_header.m_strScenarioFolder), Qt::CaseInsensitive) != 0
+        || m_doc.m_strUndoName != m_doc.m_header.m_strName)
+        m_doc.m_nEditKind = CQVX2Doc::kNoEdit;
 }
 
 QString CScenarioSaver::ParentFolder() const
@@ -51,9 +77,8 @@ bool CScenarioSaver::SaveAs(const QString &parent, const QString &name)
     if (!RelocateScenario(parent, name, header.m_nBgColor, header.m_nJpegGrade))
         return false;
     m_cleanup.CollectReferencedFiles();
-    m_doc.SetModifiedFlag(false);
-    BackupAnimationFiles(m_loader.DataFolder());
-    return true;
+    endUndoThatLeavesTheSave();
+    return backUpAnimations();
 }
 
 bool CScenarioSaver::RelocateScenario(const QString &parent, const QString &name, int colour, int grade)

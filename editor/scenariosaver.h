@@ -16,13 +16,16 @@ class CScenarioSaver : public QObject
 public:
     CScenarioSaver(CCellLoader &loader, CScenarioCleanup &cleanup, QObject *parent = nullptr);
 
-    // Writes the scenario file in place. False when it could not be written (reported; the
-    // document stays modified and no clean-up follows).
+    // Writes the scenario file in place and backs up its animation scenarios. False when
+    // either could not be written (reported; the document stays modified and no clean-up
+    // follows).
     bool OnFileSave();
     // The folder the scenario folder stands in.
     QString ParentFolder() const;
     // Save As to <parent>/<name> once its dialog is answered: refused (reported) when a
-    // scenario of that name is there already. False when nothing changed.
+    // scenario of that name is there already. False when nothing changed, or when the
+    // copy's animation backups could not be written (reported; the copy stays open,
+    // modified).
     bool SaveAs(const QString &parent, const QString &name);
     // Copies the scenario to parent/name and switches the document to the copy, with the
     // given colour and grade. False after reporting, with the document unchanged and nothing
@@ -36,6 +39,11 @@ signals:
     void scenarioMoved();
 
 private:
+    // Backs the animation scenarios up after a write; false (reported, the document stays
+    // modified) when a backup could not be written.
+    bool backUpAnimations();
+    void endUndoThatLeavesTheSave();
+
     CCellLoader &m_loader;
     CScenarioCleanup &m_cleanup;
     CQVX2Doc &m_doc;

@@ -56,6 +56,9 @@ public:
     // The slide being shown; AutomationError before the first SlideShowNextSlide and after
     // SlideShowEnd.
     virtual SlidePtr Slide() = 0;
+    // Ends the show where it stands, as its user ending it from the show's menu: SlideShowEnd
+    // is delivered by the next Application::ProcessEvents. May be called from a handler.
+    virtual void Exit() = 0;
 };
 
 } // namespace automation

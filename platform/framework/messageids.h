@@ -46,6 +46,7 @@
     X(kNotWavFile, 1052)                                                                             \
     X(kDataLoss, 1068)                                                                               \
     X(kPasteFailed, 1070)                                                                            \
+    X(kAnimationOtherAspect, 63350)   /* an animation cell pasted across XGA and WXGA */            \
     X(kWxgaQuestion, 1131)                                                                           \
     X(kPrintFailed, 61702)                                                                           \
     X(kHelpFailed, 61703)                                                                            \
@@ -60,6 +61,7 @@
     X(kImportFailed, 1060)                                                                           \
     X(kPptxFailed, 1126)                                                                             \
     X(kPptxRefused, 1127)                                                                            \
+    X(kOfficeMissing, 1132)           /* "%1": the missing programs */                             \
     /* Printing */                                                                                   \
     X(kPageText, 1038)                                                                               \
     X(kPrintFace, 1039)                                                                              \

@@ -19,6 +19,7 @@ struct ScriptedLibraries
     int grade = -1;
     QSize canvas, picture, thumb;
     QSize documentSize{960, 540};
+    QStringList missing;
 
     CCaptureCalls::Library library(const QString &which)
     {
@@ -61,6 +62,7 @@ struct ScriptedLibraries
             ++versionAsked;
             return version;
         };
+        b.missingPrograms = [this] { return missing; };
         return b;
     }
 };
@@ -95,6 +97,8 @@ private slots:
     void resultsTranslated();
     void pptxNeedsVersion12_data();
     void pptxNeedsVersion12();
+    void missingProgramSaidOnce_data();
+    void missingProgramSaidOnce();
     void sizesPassedOn();
     void deleteFolderFilesKeepsFolders();
 };
@@ -242,6 +246,44 @@ void TestCaptureCalls::pptxNeedsVersion12()
     QCOMPARE(CCaptureCalls::instance().CanConvertPresentation(path), allowed);
     QCOMPARE(libraries.versionAsked, versionAsked);
     QCOMPARE(boxes.ids(), allowed ? QList<int>() : QList<int>({1127}));
+}
+
+void TestCaptureCalls::missingProgramSaidOnce_data()
+{
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("no office") << QStringList{"LibreOffice Impress"};
+    QTest::newRow("no display server") << QStringList{"Xvfb"};
+    QTest::newRow("neither") << QStringList{"LibreOffice Impress", "Xvfb"};
+}
+
+// Without the office or its display nothing can convert: the user is told what is missing
+// once, not told on every click that the file's type cannot be converted or that the
+// presentation program cannot start; no library is called.
+void TestCaptureCalls::missingProgramSaidOnce()
+{
+    QFETCH(QStringList, missing);
+    testutils::FakeClock clock;
+    testutils::RecordingMessageBoxes boxes;
+    ScriptedLibraries libraries;
+    libraries.missing = missing;
+    libraries.version.clear();
+    ScopedLibraries scoped(libraries);
+    CCaptureCalls &calls = CCaptureCalls::instance();
+    for (int click = 0; click < 2; ++click) {
+        QVERIFY(!calls.CanConvertPresentation(QStringLiteral("/d/deck.pptx")));
+        QVERIFY(!calls.CanConvertPresentation(QStringLiteral("/d/deck.ppt")));
+        QCOMPARE(calls.ExportThumbnails(QStringLiteral("/d/deck.ppt"), QString()), 1);
+    }
+    int aspect = 99;
+    QCOMPARE(calls.CaptureScenario(QStringLiteral("PPT_CONV"), QStringLiteral("/tmp/x"),
+                                   QStringLiteral("/d/deck.ppt"), 0, 4, &aspect),
+             1);
+    QCOMPARE(calls.ExportOneSlide(QStringLiteral("/d/deck.ppt"), QString(), 0, 4, 0), CCaptureCalls::kNoLibrary);
+    QCOMPARE(libraries.calls, QStringList());
+    QCOMPARE(boxes.ids(), QList<int>({1132}));
+    for (const QString &program : missing)
+        QVERIFY2(boxes.shown.first().text.contains(program), qPrintable(boxes.shown.first().text));
+    QCOMPARE(clock.totalWaited(), 0);
 }
 
 void TestCaptureCalls::sizesPassedOn()

@@ -29,6 +29,8 @@ public:
     void SetPos(int) override {}
     bool IsCancelled() override { return ++checks == cancelAtCheck; }
     void Hide() override {}
+    void BeginShow(int, int) override {}
+    void ShowCapture(int, int, int, int, const QImage &) override {}
 };
 
 inline automation::FakeShape animatedShape(const QString &name, int effect, int order)

@@ -223,6 +223,58 @@ private slots:
         QVERIFY(host.isEnabled());
     }
 
+    // While the show runs the window stands in for it: the slide, the step and the last
+    // picture, each control in full view; 9002 tells the user to stop with this window's
+    // Cancel, which answers the click at once.
+    void progressFollowsTheShow_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("slide");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("newer model, Italian") << int(ObjectModel::Newer) << "Diapositiva 2 di 3" << "Animazione 1 di 2";
+        QTest::newRow("older model, Spanish") << int(ObjectModel::Older) << "Diapositiva 2 de 3" << "Animación 1 de 2";
+    }
+    void progressFollowsTheShow()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, slide);
+        QFETCH(QString, step);
+        const ObjectModel objectModel = ObjectModel(model);
+        CConvertProgressDlg dialog(objectModel);
+        dialog.show();
+        dialog.BeginShow(3, 6);
+        QVERIFY(dialog.followsShow());
+        QImage picture(1024, 768, QImage::Format_RGB888);
+        picture.fill(QColor(0, 48, 192));
+        dialog.ShowCapture(2, 1, 2, 4, picture);
+        QCOMPARE(dialog.statusText(), slide);
+        QCOMPARE(dialog.stepText(), step);
+        QCOMPARE(dialog.percentText(), QStringLiteral("66%"));
+        const QPixmap shown = dialog.shownPicture();
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.width() >= 120);
+        QVERIFY(qAbs(shown.width() * 3 - shown.height() * 4) <= 4); // kept its shape
+        // Every control inside the window and none over another.
+        QList<QWidget *> controls;
+        for (QWidget *child : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(&dialog))
+                controls << child;
+        QCOMPARE(controls.size(), 6);
+        for (QWidget *control : controls) {
+            QVERIFY2(dialog.rect().contains(control->geometry()), qPrintable(control->metaObject()->className()));
+            for (QWidget *other : controls)
+                QVERIFY(control == other || !control->geometry().intersects(other->geometry()));
+        }
+        const QString button = dialog.cancelButton()->text();
+        QVERIFY(CCaptureStrings::text(objectModel, CCaptureStrings::dialogText(7009, 9002)).contains(button));
+        if (!qEnvironmentVariableIsEmpty("QVX_SCREENSHOT_DIR"))
+            dialog.grab().save(QDir(qEnvironmentVariable("QVX_SCREENSHOT_DIR"))
+                                   .filePath(QStringLiteral("progress-show-%1.png").arg(model)));
+        dialog.cancelButton()->click();
+        QVERIFY(!dialog.cancelButton()->isEnabled());
+        QVERIFY(dialog.IsCancelled());
+    }
+
     void estimateTime_data()
     {
         QTest::addColumn<int>("seconds");

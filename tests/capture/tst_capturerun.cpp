@@ -81,6 +81,36 @@ private:
     int m_left;
 };
 
+// What the code under test prints through Qt's messages while it lives.
+class PrintedMessages
+{
+public:
+    PrintedMessages() : m_previous(qInstallMessageHandler(&PrintedMessages::record)) { s_lines.clear(); }
+    ~PrintedMessages() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        // Traces only: the platform's own warnings of the test's display are not the capture's.
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            s_lines << QStringLiteral("%1: %2").arg(QLatin1String(context.category), message);
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+// The capture's progress window, once it follows the show.
+CConvertProgressDlg *showProgress()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *progress = qobject_cast<CConvertProgressDlg *>(window);
+        if (progress && progress->isVisible() && progress->followsShow())
+            return progress;
+    }
+    return nullptr;
+}
+
 Run capture(const QString &folder, int aspect, float hostVersion = 1.12f,
             ObjectModel model = ObjectModel::Newer)
 {
@@ -123,9 +153,12 @@ private slots:
         office.addPresentation(kDeck, talkDeck());
         const QString out = sandbox.mkdir("out");
 
+        PrintedMessages printed;
         const Run run = capture(out, aspect);
         QCOMPARE(run.result, 0);
         QVERIFY(boxes.shown.isEmpty());
+        // A conversion that goes as it should prints nothing on the user's terminal.
+        QCOMPARE(printed.lines(), QStringList());
         QCOMPARE(run.aspect, aspect);
         // Start, first slide, its screen copy, closing wait; nothing else sleeps.
         QCOMPARE(clock.totalWaited(), 1000 + 5000 + 3000 + 1000);
@@ -359,6 +392,59 @@ private slots:
         QVERIFY(QDir(sandbox.path()).isEmpty());
         QVERIFY(office.events().isEmpty()); // no show
         QCOMPARE(office.workingCopy().slides.size(), 4); // the hidden slide was not removed
+    }
+
+    // The show runs where nobody sees it: the progress window follows it, and its Cancel
+    // ends the show as the show's user would: the conversion is interrupted (message 8014),
+    // nothing of it stays and the program is let go. A wait of the capture is cut short.
+    void cancelWhileTheShowRuns_data()
+    {
+        QTest::addColumn<int>("afterEvents");
+        QTest::addColumn<int>("afterWaitingMs");
+        QTest::addColumn<QString>("shown");
+        // Events: the show's start, slide 1, slide 2, its first step, ... The call waits
+        // 1000 ms at its start, then 5000 ms for the first slide.
+        QTest::newRow("while the first slide is awaited") << 2 << 1500 << "Diapositiva 1 di 3";
+        QTest::newRow("after the first step of slide 2") << 4 << 0 << "Diapositiva 2 di 3";
+    }
+    void cancelWhileTheShowRuns()
+    {
+        QFETCH(int, afterEvents);
+        QFETCH(int, afterWaitingMs);
+        QFETCH(QString, shown);
+        testutils::FakeClock clock;
+        testutils::RecordingMessageBoxes boxes;
+        testutils::Sandbox sandbox;
+        QWidget host;
+        host.setWindowTitle(QStringLiteral("Quovia Show Weaver2 - [talk]"));
+        host.show();
+        FakeOffice office;
+        office.addPresentation(kDeck, talkDeck());
+        QString status;
+        QTimer clicker;
+        clicker.setInterval(0);
+        connect(&clicker, &QTimer::timeout, [&] {
+            CConvertProgressDlg *progress = showProgress();
+            if (!progress || office.events().size() < afterEvents || clock.totalWaited() < afterWaitingMs)
+                return;
+            clicker.stop();
+            status = progress->statusText();
+            progress->cancelButton()->click();
+        });
+        clicker.start();
+
+        QCOMPARE(capture(sandbox.filePath("out"), 0).result, 114);
+        QCOMPARE(status, shown);
+        QVERIFY(office.calls().contains(QStringLiteral("SlideShowView.Exit()")));
+        QCOMPARE(office.events().last(), QStringLiteral("SlideShowEnd"));
+        QVERIFY(!office.events().contains(QStringLiteral("SlideShowNextSlide end")));
+        QCOMPARE(boxes.ids(), QList<int>({8014}));
+        QVERIFY(host.isEnabled());
+        QVERIFY(!QFile::exists(sandbox.filePath("out/PPT_CONV.SIT")));
+        QVERIFY(!QFile::exists(sandbox.filePath("out/PPT_CONV")));
+        QVERIFY(office.quitCalled());
+        if (afterWaitingMs > 0)
+            QVERIFY2(clock.totalWaited() < 1000 + 5000 + 1000, qPrintable(QString::number(clock.totalWaited())));
     }
 
     void cancelInTheOutputChoice()

@@ -565,6 +565,15 @@ public:
             fail(AutomationError::Failed, QStringLiteral("No slide is being shown."));
         return makeSlide(m_state, m_state->shownPage);
     }
+    void Exit() override
+    {
+        m_state->enter("SlideShowView", QString(), "Exit");
+        if (!m_state->showRunning)
+            fail(AutomationError::Failed, QStringLiteral("No show is running."));
+        m_state->log(QStringLiteral("SlideShowView.Exit()"));
+        // The show ends where it stands: the next event is its end.
+        m_state->endAfter = m_state->delivered;
+    }
 };
 
 class SlideShowWindowHandle : public NodeHandle<SlideShowWindow, FakeOfficeState>

@@ -70,6 +70,8 @@ private slots:
     void editsAndTheirUndoRecords();
     void pasteIntoAnotherScenario_data();
     void pasteIntoAnotherScenario();
+    void pasteAcrossAspects_data();
+    void pasteAcrossAspects();
     void cutKeepsFilesUntilPurge();
     void pasteFromVanishedSource_data();
     void pasteFromVanishedSource();
@@ -245,7 +247,6 @@ void TestCellEdit::pasteIntoAnotherScenario_data()
     QTest::addColumn<int>("targetAspect");
     QTest::addColumn<QSize>("pictureSize");
     QTest::newRow("same aspect") << 0 << QSize(1024, 768);
-    QTest::newRow("other aspect: pictures made for the target") << 1 << QSize(1280, 800);
 }
 
 void TestCellEdit::pasteIntoAnotherScenario()
@@ -285,7 +286,7 @@ void TestCellEdit::pasteIntoAnotherScenario()
     QVERIFY(QFileInfo(QDir(dataB).filePath(QStringLiteral("SUBD0000/SHAPE001.JPG"))).isFile());
     QCOMPARE(createdNames(b.doc.get()),
              QStringList({"DCSD0001.JPG", "DCSD0001.JPS", "DCSD0002.MPG", "SUBD0000.RVX", "SUBD0000.JPS",
-                          "SUBD0000/"}));
+                          "SUBD0000/", "SHAPE001.JPG", "SLIDE001.JPG"}));
     // The animation cell keeps its timing in its own copy of the animation scenario.
     CCellRecord animation;
     b.view->ReadCellRecord(animation, 2);
@@ -301,6 +302,49 @@ void TestCellEdit::pasteIntoAnotherScenario()
     b.view->onCommand(CommandId::EditPaste);
     QCOMPARE(fileColumn(b.view.get()).mid(4), QStringList({"DCSD0003.JPG", "DCSD0004.MPG", "*ANIMATION=SUBD0001"}));
     QCOMPARE(b.doc->m_nEditPos, 4);
+}
+
+void TestCellEdit::pasteAcrossAspects_data()
+{
+    QTest::addColumn<int>("sourceAspect");
+    QTest::addColumn<int>("targetAspect");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("XGA into WXGA") << 0 << 1 << QSize(1280, 800);
+    QTest::newRow("WXGA into XGA") << 1 << 0 << QSize(1024, 768);
+}
+
+void TestCellEdit::pasteAcrossAspects()
+{
+    QFETCH(int, sourceAspect);
+    QFETCH(int, targetAspect);
+    QFETCH(QSize, pictureSize);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CMainFrame frame;
+    Scenario a(frame, writeFiveCells(box.path(), QStringLiteral("A"), sourceAspect));
+    const QString sitB = writeScenario(box.path(), QStringLiteral("B"),
+                                       {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ")},
+                                       targetAspect);
+    writePictureCell(QDir(box.path()).filePath(QStringLiteral("B/B")), QStringLiteral("DCSD0000.JPG"), Qt::gray);
+    Scenario b(frame, sitB);
+    QVERIFY(a.ok && b.ok);
+    const QStringList before = entries(b.dataFolder());
+
+    // A picture is made again for the target's size; an animation cell, laid out for the
+    // other size, is refused with a message rather than stretched.
+    selectRows(a.view.get(), {1, 3});
+    QVERIFY(a.view->onCommand(CommandId::EditCopy));
+    selectRows(b.view.get(), {0});
+    QVERIFY(b.view->onCommand(CommandId::EditPaste));
+    QCOMPARE(boxes.ids(), QList<int>{63350});
+    QCOMPARE(fileColumn(b.view.get()), QStringList({"DCSD0001.JPG", "DCSD0000.JPG"}));
+    QCOMPARE(b.doc->m_nEditKind, 3);
+    QCOMPARE(b.doc->m_nEditCount, 1);
+    const QDir dataB(b.dataFolder());
+    QCOMPARE(QImageReader(dataB.filePath(QStringLiteral("DCSD0001.JPG"))).size(), pictureSize);
+    QCOMPARE(QImageReader(dataB.filePath(QStringLiteral("DCSD0001.JPS"))).size(), QSize(160, 120));
+    QCOMPARE(entries(b.dataFolder()), before + QStringList({"DCSD0001.JPG", "DCSD0001.JPS"}));
+    QCOMPARE(createdNames(b.doc.get()), QStringList({"DCSD0001.JPG", "DCSD0001.JPS"}));
 }
 
 void TestCellEdit::cutKeepsFilesUntilPurge()

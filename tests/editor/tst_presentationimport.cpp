@@ -3,6 +3,8 @@
 // the whole insertion over scripted capture libraries.
 
 #include "capturecalls.h"
+#include "cellclipboard.h"
+#include "celllistmodel.h"
 #include "createdfile.h"
 #include "filebrowsdlg.h"
 #include "presentationimport.h"
@@ -122,6 +124,7 @@ private slots:
     void animationCellCopiedUnderItsOwnNumber();
     void insertPresentation_data();
     void insertPresentation();
+    void pastedPresentationsTakeTheirRows();
     void failedNewScenarioLeavesNothing();
 };
 
@@ -354,6 +357,69 @@ void TestPresentationImport::insertPresentation()
     QCOMPARE(rowFiles(*s.view).last(), QStringLiteral("DCSD0000.JPG"));
     // The animation scenarios have their backups, as after opening.
     QVERIFY(QFile::exists(QDir(s.dataFolder()).filePath(QStringLiteral("SUBD0000.BAK"))));
+}
+
+void TestPresentationImport::pastedPresentationsTakeTheirRows()
+{
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    testutils::Sandbox box;
+    ScriptedCapture capture;
+    QStringList rows;
+    for (int n = 0; n < 4; ++n)
+        rows << QStringLiteral("DCSD000%1.JPG,DCSD000%1.JPS,1,MANU,000%1,COVR_LE  ").arg(n);
+    const QString sit = celltest::writeScenario(box.path(), QStringLiteral("SCN0001"), rows);
+    for (int n = 0; n < 4; ++n)
+        writePictureCell(box.filePath(QStringLiteral("SCN0001/SCN0001")), QStringLiteral("DCSD000%1.JPG").arg(n),
+                         Qt::gray);
+    CQVX2Doc doc;
+    QVERIFY(doc.OnOpenDocument(sit));
+    CCellLoader loader(doc);
+    CCellFileImport import(loader);
+    CCellClipboard clipboard(loader, import);
+    loader.LoadCells();
+    int transfers = 0;
+    QObject::connect(&import, &CCellFileImport::presentationInserted, [&] { ++transfers; });
+
+    // What the file browser's Copy leaves: two presentations with a picture between them.
+    const QString browsed = box.mkdir(QStringLiteral("browsed"));
+    box.write(QStringLiteral("browsed/deck.ppt"), "deck");
+    writePicture(QDir(browsed).filePath(QStringLiteral("photo.png")), QSize(64, 48), Qt::gray);
+    CScenarioHeader header;
+    header.m_strDataFolder = browsed;
+    std::vector<CCellRecord> records(3);
+    int count = 3;
+    const char *names[] = {"deck.ppt", "photo.png", "deck.ppt"};
+    for (int i = 0; i < 3; ++i) {
+        records[size_t(i)].m_strFile = QLatin1String(names[i]);
+        records[size_t(i)].m_strShown = QStringLiteral("1");
+        records[size_t(i)].m_strMode = QStringLiteral("AUTO");
+        records[size_t(i)].m_strTime = QStringLiteral("0030");
+        records[size_t(i)].SplitAnimation(QStringLiteral("NONE_NONE"));
+    }
+
+    QCOMPARE(clipboard.PasteCells({&header, &records, &count}, 2, true), 7);
+    QCOMPARE(boxes.ids(), QList<int>());
+    QStringList files;
+    for (const CCellRecord &record : doc.ScenarioRows())
+        files << record.m_strFile;
+    QCOMPARE(files, QStringList({"DCSD0000.JPG", "DCSD0001.JPG", "DCSD0004.JPG", "*ANIMATION=SUBD0000",
+                                 "DCSD0005.JPG", "DCSD0006.JPG", "DCSD0007.JPG", "*ANIMATION=SUBD0001",
+                                 "DCSD0008.JPG", "DCSD0002.JPG", "DCSD0003.JPG"}));
+    // The rows that were there keep their own timing and transition.
+    const QList<CCellRecord> after = doc.ScenarioRows();
+    for (int n : {0, 1, 2, 3}) {
+        const CCellRecord &record = after.at(n < 2 ? n : n + 7);
+        QCOMPARE(record.m_strMode, QStringLiteral("MANU"));
+        QCOMPARE(record.m_strTime, QStringLiteral("000%1").arg(n));
+    }
+    // One insertion of every row for Undo, and one transfer after the paste.
+    QCOMPARE(doc.m_nEditKind, 3);
+    QCOMPARE(doc.m_nEditPos, 2);
+    QCOMPARE(doc.m_nEditCount, 7);
+    QCOMPARE(transfers, 1);
+    QCOMPARE(capture.calls.size(), 4);
+    loader.WaitForThumbnails();
 }
 
 void TestPresentationImport::failedNewScenarioLeavesNothing()

@@ -185,6 +185,13 @@ public:
             throw AutomationError(AutomationError::Failed, QStringLiteral("no show is running"));
         return m_s->show->currentSlide();
     }
+    void Exit() override
+    {
+        m_s->checkAlive();
+        if (!m_s->show || !m_s->show->isRunning())
+            throw AutomationError(AutomationError::Failed, QStringLiteral("no show is running"));
+        m_s->show->requestExit();
+    }
 
 private:
     SessionPtr m_s;
@@ -465,6 +472,10 @@ void ShowRunner::processEvents(int maxMs)
         return;
     const qint64 until = now() + qMax(0, maxMs);
     const int limit = m_session->options().stepLimitMs;
+    if (m_state == State::Stepping && m_exitRequested) {
+        endShow(true);
+        return;
+    }
     while (m_state == State::Stepping) {
         m_session->checkAlive();
         const bool done = settled();

@@ -26,6 +26,8 @@ public:
 
     SlideShowWindowPtr run();
     void processEvents(int maxMs);
+    // The show ends (SlideShowEnd delivered) on the next processEvents.
+    void requestExit() { m_exitRequested = true; }
     bool isRunning() const { return m_state != State::Idle && m_state != State::Ended; }
 
     // For the show window and view objects.
@@ -67,6 +69,7 @@ private:
     bool m_firstSlidePending = true;
     int m_restarts = 0;
     bool m_delivering = false;
+    bool m_exitRequested = false;
     qint64 m_stepStartedMs = 0;
     qint64 m_quietSinceMs = 0;
     qint64 m_lastGrabMs = 0;
