@@ -1,13 +1,14 @@
 #include "kitbitmap.h"
 
+#include "jpegcodec.h"
 #include "scenarioutil.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
+#include <QTransform>
 #include <QtNumeric>
 
 #include <algorithm>
@@ -322,6 +323,7 @@ struct OpenedPicture
 {
     QByteArray bytes;
     CKitFileInfo info;
+    QImageIOHandler::Transformations transformation; // the EXIF turn and mirroring
     bool swapsSides = false; // shown rotated by a quarter turn
     qint64 decoderBytes = 0; // what the decoder holds beside the decoded picture
 };
@@ -381,7 +383,8 @@ int openPicture(const QString &file, OpenedPicture *picture)
     if (!size.isValid() || size.isEmpty())
         return KitErrFileDamaged;
     // The header gives the stored size; an EXIF quarter turn shows it the other way round.
-    picture->swapsSides = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    picture->transformation = reader.transformation();
+    picture->swapsSides = picture->transformation & QImageIOHandler::TransformationRotate90;
     if (picture->swapsSides)
         size.transpose();
     info.width = size.width();
@@ -423,6 +426,20 @@ int depthOf(const QImage &image)
     }
 }
 
+// Turns a picture decoded as stored the way its EXIF orientation shows it.
+QImage oriented(const QImage &image, QImageIOHandler::Transformations how)
+{
+    if (how == QImageIOHandler::TransformationNone)
+        return image;
+    if (how == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    QImage out = image.mirrored(how & QImageIOHandler::TransformationMirror,
+                                how & QImageIOHandler::TransformationFlip);
+    if (how & QImageIOHandler::TransformationRotate90)
+        out = out.transformed(QTransform().rotate(90));
+    return out;
+}
+
 void adopt(KitBitmapHandle *handle, const QImage &image, int bitsPerPixel)
 {
     handle->image = image;
@@ -439,12 +456,11 @@ void adopt(KitBitmapHandle *handle, const QImage &image, int bitsPerPixel)
 int KitJpegQuality(int qualityFactor)
 {
     // Measured with bench/jpegquality on twelve photographs of the Debian wallpaper
-    // packages, each scaled and cropped to 1024x768 and written by Qt's baseline 4:2:0
-    // encoder; sizes are the median file. 100 -> 86 (about 96 KB), 20 -> 99 (about 330 KB),
-    // 4 -> 100, the encoder's best (about 410 KB, the busiest photograph 800 KB; the 700 KB of
-    // the best grade would need unsubsampled colour, which not every player decodes).
-    // Factors in between are interpolated; past 100 the scale goes on down to 50 (about
-    // 45 KB) at 255.
+    // packages, each scaled and cropped to 1024x768; sizes are the median file. With the
+    // colour halved (4:2:0): 100 -> 86 (about 96 KB), 20 -> 99 (about 330 KB). The best
+    // grade, 4 -> 100 with the colour at full resolution (KitJpegFullColor), gives about
+    // 680 KB (mean 690 KB, the busiest photograph 1.2 MB). Factors in between are
+    // interpolated; past 100 the scale goes on down to 50 (about 45 KB) at 255.
     struct Point { int factor; int quality; };
     static constexpr Point table[] = {{1, 100}, {4, 100}, {20, 99}, {100, 86}, {255, 50}};
     const int f = std::clamp(qualityFactor, table[0].factor, std::end(table)[-1].factor);
@@ -456,6 +472,11 @@ int KitJpegQuality(int qualityFactor)
         }
     }
     return std::end(table)[-1].quality;
+}
+
+bool KitJpegFullColor(int qualityFactor)
+{
+    return qualityFactor <= 4;
 }
 
 int KitFileInfo(const QString &file, CKitFileInfo *info)
@@ -602,10 +623,26 @@ int CKitBitmap::Load(const QString &file, int bitsPerPixel, KitColorOrder order,
     // read scaled into a cell is fine, a progressive one is not.
     if (exceedsLimit(decoded.width(), decoded.height(), 4, picture.decoderBytes))
         return KitErrNoMemory;
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return reader.error() == QImageReader::UnsupportedFormatError ? KitErrFileFormat
-                                                                       : KitErrFileDamaged;
+    QImage image;
+    CJpegCodec::Header jpeg;
+    if (picture.info.format == "jpeg" && CJpegCodec::ReadHeader(picture.bytes, &jpeg)
+        && jpeg.color != CJpegCodec::ColorCmyk) {
+        // Decoded at the decoder's smallest scale that covers the size, then brought to it
+        // exactly, as the stored picture; the EXIF turn comes last.
+        const QSize stored = picture.swapsSides ? decoded.transposed() : decoded;
+        bool outOfMemory = false;
+        image = CJpegCodec::Decode(picture.bytes, jpeg, stored, bitsPerPixel == 0, &outOfMemory);
+        if (image.isNull())
+            return outOfMemory ? KitErrNoMemory : KitErrFileDamaged;
+        if (image.size() != stored)
+            image = image.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = oriented(image, picture.transformation);
+    } else {
+        image = reader.read();
+        if (image.isNull()) {
+            return reader.error() == QImageReader::UnsupportedFormatError ? KitErrFileFormat
+                                                                           : KitErrFileDamaged;
+        }
     }
     if (bitsPerPixel == 24) {
         image = opaqueOverWhite(image);
@@ -637,14 +674,11 @@ int CKitBitmap::Save(const QString &file, KitFileFormat format, int bitsPerPixel
     const QImage rgb = opaqueOverWhite(m_handle.image);
     if (rgb.isNull())
         return KitErrNoMemory;
-    // Encoded in memory first: the JPEG writer does not notice a write that stops part-way
-    // (disk full), the atomic save does and keeps the old file.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(KitJpegQuality(qualityFactor));
-    if (!writer.write(rgb))
+    // Encoded in memory first: the atomic save notices a write that stops part-way (disk
+    // full) and keeps the old file.
+    const QByteArray bytes = CJpegCodec::Encode(rgb, KitJpegQuality(qualityFactor),
+                                                KitJpegFullColor(qualityFactor));
+    if (bytes.isEmpty())
         return KitErrFileWrite;
     return CScenarioUtil::SaveFileAtomically(file, bytes) ? KitSuccess : KitErrFileWrite;
 }

@@ -96,7 +96,8 @@ public:
              CKitFileInfo *info = nullptr, const QSize &fitInto = QSize());
 
     // Writes the picture as a baseline 3-component JPEG (`bitsPerPixel` 24). `qualityFactor`
-    // is on the scale where smaller is better (4, 20, 100); see KitJpegQuality. The file is
+    // is on the scale where smaller is better (4, 20, 100); see KitJpegQuality and
+    // KitJpegFullColor. The file is
     // replaced only once the new one is complete.
     int Save(const QString &file, KitFileFormat format, int bitsPerPixel, int qualityFactor);
 
@@ -135,3 +136,6 @@ int KitFileInfo(const QString &file, CKitFileInfo *info);
 
 // libjpeg quality (1..100) used for a quality factor on the smaller-is-better scale.
 int KitJpegQuality(int qualityFactor);
+// Whether a quality factor keeps the colour at full resolution (the best grade) rather than
+// halving it both ways.
+bool KitJpegFullColor(int qualityFactor);

@@ -1,7 +1,7 @@
 // Prints how long a picture import takes against the least any import must spend (one
-// decode of the source at the output size plus one encode of the output picture), and how
-// long a scenario of 999 picture cells takes to open until its rows are on screen and until
-// every thumbnail is in.
+// libjpeg-turbo decode of the source at the output size, the letterbox, one encode of the
+// output picture), and how long a scenario of 999 picture cells takes to open until its rows
+// are on screen and until every thumbnail is in.
 //
 //   bench_import [photograph.jpg ...]     (default: the wallpapers under /usr/share)
 
@@ -14,22 +14,22 @@
 #include "sizes.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+
+#include <turbojpeg.h>
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kPairs = 15;
 constexpr int kCells = 999;
 
 QStringList defaultPhotographs()
@@ -45,66 +45,111 @@ QStringList defaultPhotographs()
     return found;
 }
 
-// The least an import has to do: decode at the output size, encode the output picture.
+// The least an import has to do, through libjpeg-turbo itself in this process: decode at
+// the smallest DCT scale that covers the output size, fit and letterbox, encode the output
+// picture.
 bool floorOnce(const QString &source, const QString &target)
 {
-    QImageReader reader(source);
-    reader.setAutoTransform(true);
-    const QSize box = g_sizeOutput[0];
-    const QSize fit = CScenarioUtil::FitSize(reader.size(), box);
-    reader.setScaledSize(fit);
-    const QImage picture = reader.read();
-    if (picture.isNull())
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray bytes = in.readAll();
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    tjhandle decoder = tjInitDecompress();
+    int w = 0, h = 0, sub = 0, cs = 0;
+    if (tjDecompressHeader3(decoder, data, bytes.size(), &w, &h, &sub, &cs) != 0) {
+        tjDestroy(decoder);
+        return false;
+    }
+    const QSize box = g_sizeOutput[0];
+    const QSize fit = CScenarioUtil::FitSize(QSize(w, h), box);
+    int count = 0;
+    const tjscalingfactor *factors = tjGetScalingFactors(&count);
+    QSize scaled(w, h);
+    for (int i = 0; i < count; ++i) {
+        const QSize s(TJSCALED(w, factors[i]), TJSCALED(h, factors[i]));
+        if (s.width() >= fit.width() && s.height() >= fit.height() && s.width() < scaled.width())
+            scaled = s;
+    }
+    QImage picture(scaled, QImage::Format_RGB32);
+    const bool decoded = tjDecompress2(decoder, data, bytes.size(), picture.bits(), scaled.width(),
+                                       int(picture.bytesPerLine()), scaled.height(), TJPF_BGRX, 0) == 0
+                         || tjGetErrorCode(decoder) == TJERR_WARNING;
+    tjDestroy(decoder);
+    if (!decoded)
+        return false;
+    if (scaled != fit)
+        picture = picture.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage canvas(box, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     QPainter(&canvas).drawImage((box.width() - fit.width()) / 2, (box.height() - fit.height()) / 2, picture);
-    QImageWriter writer(target, "jpeg");
-    writer.setQuality(KitJpegQuality(20));
-    return writer.write(canvas);
+    tjhandle encoder = tjInitCompress();
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    const bool encoded = tjCompress2(encoder, canvas.constBits(), box.width(), int(canvas.bytesPerLine()),
+                                     box.height(), TJPF_BGRX, &out, &outSize, TJSAMP_420,
+                                     KitJpegQuality(20), 0) == 0;
+    tjDestroy(encoder);
+    QFile file(target);
+    const bool written = encoded && file.open(QIODevice::WriteOnly)
+                         && file.write(reinterpret_cast<const char *>(out), qint64(outSize)) == qint64(outSize);
+    tjFree(out);
+    return written;
 }
 
-double bestMs(const std::function<bool()> &run, bool *ok)
+double median(QList<double> values)
 {
-    double best = 1e18;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *ok = run() && *ok;
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double msOf(const std::function<bool()> &run, bool *ok)
+{
+    QElapsedTimer t;
+    t.start();
+    *ok = run() && *ok;
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Floor and import alternate, so that the load of a shared machine falls on both alike; the
+// ratio is the median of the pairs' ratios.
 void benchImport(const QStringList &photographs, const QString &work)
 {
-    std::printf("Picture import, XGA, grade 20 (best of %d):\n", kRounds);
+    std::printf("Picture import, XGA, grade 20 (median of %d pairs, floor and import alternated):\n", kPairs);
     std::printf("  %-44s %10s %10s %7s\n", "photograph", "floor ms", "import ms", "ratio");
     const CCellImporter importer(0, 0, 20);
+    QList<double> allRatios;
     double sumFloor = 0, sumImport = 0;
-    int counted = 0;
     for (const QString &photo : photographs) {
         bool floorOk = true, importOk = true;
-        const double floorMs = bestMs([&] { return floorOnce(photo, QDir(work).filePath("floor.jpg")); }, &floorOk);
-        const double importMs = bestMs([&] {
-            QImage icon;
-            return importer.MakePictureFiles(photo, QString(), QDir(work).filePath("DCSD0000.JPG"),
-                                             QDir(work).filePath("DCSD0000.JPS"), g_sizeListIcon[0], &icon)
-                   == CCellImporter::PictureOk;
-        }, &importOk);
+        QList<double> floors, imports, ratios;
+        for (int i = 0; i < kPairs && floorOk && importOk; ++i) {
+            const double f = msOf([&] { return floorOnce(photo, QDir(work).filePath("floor.jpg")); }, &floorOk);
+            const double m = msOf([&] {
+                QImage icon;
+                return importer.MakePictureFiles(photo, QString(), QDir(work).filePath("DCSD0000.JPG"),
+                                                 QDir(work).filePath("DCSD0000.JPS"), g_sizeListIcon[0], &icon)
+                       == CCellImporter::PictureOk;
+            }, &importOk);
+            floors << f;
+            imports << m;
+            ratios << m / f;
+        }
         const QString name = QFileInfo(photo).fileName().left(44);
         if (!floorOk || !importOk) {
             std::printf("  %-44s %s\n", qPrintable(name), importOk ? "floor decode failed" : "refused by the import");
             continue;
         }
-        std::printf("  %-44s %10.1f %10.1f %6.2fx\n", qPrintable(name), floorMs, importMs, importMs / floorMs);
-        sumFloor += floorMs;
-        sumImport += importMs;
-        ++counted;
+        std::printf("  %-44s %10.1f %10.1f %6.2fx\n", qPrintable(name), median(floors), median(imports),
+                    median(ratios));
+        sumFloor += median(floors);
+        sumImport += median(imports);
+        allRatios << ratios;
     }
-    if (counted)
-        std::printf("  %-44s %10.1f %10.1f %6.2fx  (%d photographs)\n", "all", sumFloor / counted,
-                    sumImport / counted, sumImport / sumFloor, counted);
+    if (!allRatios.isEmpty())
+        std::printf("  %-44s %10.1f %10.1f %6.2fx  (median of all pairs; %d pairs)\n", "all", sumFloor,
+                    sumImport, median(allRatios), int(allRatios.size()));
 }
 
 class Host : public CQVX2DocHost

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTest>
@@ -129,6 +130,26 @@ int jpegComponents(const QByteArray &jpeg)
     return at < 0 ? -1 : uchar(jpeg[at + 5]);
 }
 
+// The sampling factors of the first component (0x11: colour kept at full resolution, 0x22:
+// colour halved both ways), or -1.
+int lumaSampling(const QByteArray &jpeg)
+{
+    const qsizetype at = frameHeader(jpeg);
+    return at < 0 || at + 7 >= jpeg.size() ? -1 : uchar(jpeg[at + 7]);
+}
+
+// Four quadrants of different colours, so that every turn and mirror puts them elsewhere.
+QImage quadrants(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, width / 2, height / 2, QColor(255, 0, 0));
+    p.fillRect(width / 2, 0, width - width / 2, height / 2, QColor(0, 200, 0));
+    p.fillRect(0, height / 2, width / 2, height - height / 2, QColor(0, 0, 255));
+    p.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, QColor(255, 255, 255));
+    return image;
+}
+
 // Inserts an EXIF block with the given orientation right after the start-of-image marker.
 QByteArray withExifOrientation(const QByteArray &jpeg, quint16 orientation)
 {
@@ -169,6 +190,8 @@ private slots:
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
     void exifTurnIsApplied();
+    void everyExifOrientationShowsAsQtShowsIt_data();
+    void everyExifOrientationShowsAsQtShowsIt();
     void decodesScaledIntoTheBox_data();
     void decodesScaledIntoTheBox();
     void refusesHugePictures();
@@ -180,6 +203,8 @@ private slots:
     void savesThreeComponentJpeg();
     void saveFailuresKeepTheOldFile();
     void qualityFactorOrdersFileSizes();
+    void bestGradeKeepsFullColour_data();
+    void bestGradeKeepsFullColour();
     void letterboxesOnACanvas();
     void cropsTheCentreOfAThumbnail();
     void paintHonoursClipRectangles();
@@ -482,6 +507,42 @@ void TestKitBitmap::headerSizesDoNotOverflow()
 
 // ---------------------------------------------------------------------------------------
 
+void TestKitBitmap::everyExifOrientationShowsAsQtShowsIt_data()
+{
+    QTest::addColumn<int>("orientation");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QTest::addRow("orientation %d", orientation) << orientation;
+}
+
+void TestKitBitmap::everyExifOrientationShowsAsQtShowsIt()
+{
+    // Qt's own reader is the reference for what each EXIF orientation means; whole size and
+    // scaled into a box must both agree with it.
+    QFETCH(int, orientation);
+    testutils::Sandbox sandbox;
+    const QString path = sandbox.write("TURNED.JPG",
+                                       withExifOrientation(encode(quadrants(64, 32), "jpeg", 95),
+                                                           quint16(orientation)));
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage expected = reader.read().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!expected.isNull());
+
+    for (const QSize &box : {QSize(), QSize(16, 16)}) {
+        CKitBitmap bitmap;
+        QCOMPARE(bitmap.Load(path, 24, KitOrderRgb, nullptr, box), int(KitSuccess));
+        const QImage &got = bitmap.GetHandle()->image;
+        const QImage reference = box.isValid() ? expected.scaled(got.size()) : expected;
+        QCOMPARE(got.size(), reference.size());
+        for (const QPointF &at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75),
+                                  QPointF(0.75, 0.75)}) {
+            const int x = int(at.x() * got.width()), y = int(at.y() * got.height());
+            QVERIFY2(near(got.pixel(x, y), reference.pixel(x, y), 40),
+                     qPrintable(QString("at %1,%2 in a %3 box").arg(x).arg(y).arg(box.width())));
+        }
+    }
+}
+
 void TestKitBitmap::savesThreeComponentJpeg_data()
 {
     QTest::addColumn<QByteArray>("source");
@@ -572,6 +633,31 @@ void TestKitBitmap::qualityFactorOrdersFileSizes()
 }
 
 // ---------------------------------------------------------------------------------------
+
+void TestKitBitmap::bestGradeKeepsFullColour_data()
+{
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<int>("sampling");
+    QTest::newRow("best (4)") << 4 << 0x11;
+    QTest::newRow("high (20)") << 20 << 0x22;
+    QTest::newRow("standard (100)") << 100 << 0x22;
+}
+
+void TestKitBitmap::bestGradeKeepsFullColour()
+{
+    // The best grade keeps every pixel's colour (about 700 KB a photograph); the others halve
+    // the colour resolution, as every player decodes.
+    QFETCH(int, grade);
+    QFETCH(int, sampling);
+    testutils::Sandbox sandbox;
+    CKitBitmap bitmap;
+    QCOMPARE(bitmap.Load(sandbox.write("P.JPG", encode(photoLike(64, 48), "jpeg", 100)), 24, KitOrderRgb),
+             int(KitSuccess));
+    const QString out = sandbox.filePath("DCSD0000.JPG");
+    QCOMPARE(bitmap.Save(out, KitFileJpeg, 24, grade), int(KitSuccess));
+    QCOMPARE(lumaSampling(sandbox.read("DCSD0000.JPG")), sampling);
+    QCOMPARE(jpegComponents(sandbox.read("DCSD0000.JPG")), 3);
+}
 
 void TestKitBitmap::letterboxesOnACanvas()
 {
