@@ -384,6 +384,10 @@ void CFileBrowsDlg::ShowPreviewOf(int row)
         return;
     ClearPreview();
     if (row != -1 && isFileRow(row)) {
+        // Loading may take long (a presentation's slides are made by the office, which holds
+        // this thread) or end in an error box: what was shown before leaves the screen first.
+        if (m_wndPreview->isVisible())
+            repaint(m_wndPreview->geometry());
         m_strPreviewPath = GetRowPath(row);
         LoadPreview();
     }

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 namespace {
@@ -35,6 +36,26 @@ protected:
     }
 };
 
+// Small icons stand in a grid of fixed cells. An item is never wider than its cell, so a
+// long name is cut short with an ellipsis instead of being drawn over the next name.
+class CellBoundDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize cell; // invalid: every item takes the size its name needs
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (cell.isValid())
+            size.setWidth(qMin(size.width(), cell.width() - kCellGap));
+        return size;
+    }
+
+private:
+    static constexpr int kCellGap = 4;
+};
+
 } // namespace
 
 CFileListCtrl::CFileListCtrl(CFileListModel *model, QWidget *parent)
@@ -45,6 +66,7 @@ CFileListCtrl::CFileListCtrl(CFileListModel *model, QWidget *parent)
     m_icons = icons;
     m_details = details;
     m_icons->setModel(model);
+    m_icons->setItemDelegate(new CellBoundDelegate(m_icons));
     m_details->setModel(model);
     QItemSelectionModel *own = m_details->selectionModel();
     m_details->setSelectionModel(m_icons->selectionModel());
@@ -102,6 +124,8 @@ void CFileListCtrl::setStyle(int style)
     if (style < LargeIcons || style > List)
         return;
     m_style = style;
+    auto *delegate = static_cast<CellBoundDelegate *>(m_icons->itemDelegate());
+    delegate->cell = QSize();
     switch (style) {
     case LargeIcons:
         m_icons->setViewMode(QListView::IconMode);
@@ -113,7 +137,8 @@ void CFileListCtrl::setStyle(int style)
         m_icons->setViewMode(QListView::ListMode);
         m_icons->setIconSize(QSize(16, 16));
         m_icons->setFlow(QListView::LeftToRight);
-        m_icons->setGridSize(QSize(120, 20));
+        delegate->cell = QSize(120, 20);
+        m_icons->setGridSize(delegate->cell);
         break;
     case List:
         m_icons->setViewMode(QListView::ListMode);
@@ -128,7 +153,12 @@ void CFileListCtrl::setStyle(int style)
         m_icons->setWrapping(true);
         m_icons->setResizeMode(QListView::Adjust);
         m_icons->setMovement(QListView::Static);
-        m_icons->setWordWrap(true);
+        // Small icons keep to one line each; a long name is cut short, not spread over others.
+        m_icons->setWordWrap(style == LargeIcons);
+        // The view mode and a static movement both switch dragging off; files are dragged
+        // out of every style.
+        m_icons->setDragEnabled(true);
+        m_icons->setDragDropMode(QAbstractItemView::DragOnly);
     }
     setCurrentWidget(currentView());
 }

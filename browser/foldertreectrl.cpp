@@ -1,16 +1,19 @@
 #include "foldertreectrl.h"
 
 #include "clock.h"
+#include "mountwatcher.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileIconProvider>
+#include <QFileSystemWatcher>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,6 +65,22 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget *parent) : QTreeWidget(parent)
     m_selectTimer = new QTimer(this);
     m_selectTimer->setInterval(kSelectDelayMs);
     connect(m_selectTimer, &QTimer::timeout, this, &CFolderTreeCtrl::OnSelectTimer);
+
+    m_rootsSource = &CFolderTreeCtrl::DefaultRoots;
+    // Drives are plugged in and pulled out while the program runs; the tree follows.
+    auto *mounts = new CMountWatcher(this);
+    connect(mounts, &CMountWatcher::mountsChanged, this, &CFolderTreeCtrl::OnVolumesChanged);
+    m_folderWatcher = new QFileSystemWatcher(this);
+    connect(m_folderWatcher, &QFileSystemWatcher::directoryChanged, this, &CFolderTreeCtrl::onFolderChanged);
+    m_folderSettle = new QTimer(this);
+    m_folderSettle->setSingleShot(true);
+    m_folderSettle->setInterval(kFolderSettleMs);
+    connect(m_folderSettle, &QTimer::timeout, this, &CFolderTreeCtrl::relistChangedFolders);
+}
+
+void CFolderTreeCtrl::SetRootsSource(std::function<QList<Root>()> source)
+{
+    m_rootsSource = source ? std::move(source) : &CFolderTreeCtrl::DefaultRoots;
 }
 
 QList<CFolderTreeCtrl::Root> CFolderTreeCtrl::DefaultRoots()
@@ -97,7 +116,14 @@ QTreeWidgetItem *CFolderTreeCtrl::makeItem(const QString &path, const QString &t
 
 void CFolderTreeCtrl::FillFromDesktop(const QList<Root> &roots)
 {
-    m_roots = roots;
+    SetRootsSource([roots] { return roots; });
+    FillFromDesktop();
+}
+
+void CFolderTreeCtrl::FillFromDesktop()
+{
+    m_roots = m_rootsSource();
+    const QList<Root> &roots = m_roots;
     {
         const QSignalBlocker blocker(this);
         clear();
@@ -115,6 +141,7 @@ void CFolderTreeCtrl::FillFromDesktop(const QList<Root> &roots)
         setCurrentItem(first);
         first->setExpanded(true);
     }
+    updateWatches();
 }
 
 void CFolderTreeCtrl::listChildren(QTreeWidgetItem *item)
@@ -154,6 +181,7 @@ void CFolderTreeCtrl::onItemExpanded(QTreeWidgetItem *item)
     listChildren(item);
     if (app)
         QApplication::restoreOverrideCursor();
+    updateWatches();
 }
 
 void CFolderTreeCtrl::onItemCollapsed(QTreeWidgetItem *item)
@@ -165,9 +193,12 @@ void CFolderTreeCtrl::onItemCollapsed(QTreeWidgetItem *item)
         currentInside = currentInside || p == item;
     if (currentInside)
         setCurrentItem(item);
-    const QSignalBlocker blocker(this);
-    qDeleteAll(item->takeChildren());
-    item->addChild(new QTreeWidgetItem(QStringList(QString())));
+    {
+        const QSignalBlocker blocker(this);
+        qDeleteAll(item->takeChildren());
+        item->addChild(new QTreeWidgetItem(QStringList(QString())));
+    }
+    updateWatches();
 }
 
 bool CFolderTreeCtrl::SelectChildByName(const QString &name)
@@ -190,6 +221,7 @@ bool CFolderTreeCtrl::SelectChildByName(const QString &name)
     listChildren(child);
     setCurrentItem(child);
     scrollToItem(child);
+    updateWatches();
     return true;
 }
 
@@ -230,12 +262,17 @@ void CFolderTreeCtrl::restoreExpanded(QTreeWidgetItem *item, const QStringList &
         restoreExpanded(item->child(i), expanded);
 }
 
-void CFolderTreeCtrl::Refresh()
+QStringList CFolderTreeCtrl::expandedPaths(QTreeWidgetItem *below) const
 {
     QStringList expanded;
     QList<QTreeWidgetItem *> pending;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        pending << topLevelItem(i);
+    if (below) {
+        for (int i = 0; i < below->childCount(); ++i)
+            pending << below->child(i);
+    } else {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            pending << topLevelItem(i);
+    }
     while (!pending.isEmpty()) {
         QTreeWidgetItem *item = pending.takeFirst();
         if (isPlaceholder(item) || !item->isExpanded())
@@ -244,7 +281,30 @@ void CFolderTreeCtrl::Refresh()
         for (int i = 0; i < item->childCount(); ++i)
             pending << item->child(i);
     }
+    return expanded;
+}
+
+void CFolderTreeCtrl::selectNearest(const QString &current)
+{
+    // The selection stays on the folder, or on the nearest folder above it that still exists.
+    QString path = current;
+    QTreeWidgetItem *select = nullptr;
+    while (!path.isEmpty() && !(select = FindItemByPath(path))) {
+        const int slash = path.lastIndexOf(u'/');
+        path = slash > 0 ? path.left(slash) : QString();
+    }
+    if (!select)
+        select = topLevelItem(0);
+    // The same folder again is no new selection; another one is, and the list follows it.
+    const QSignalBlocker blocker(path == current ? this : nullptr);
+    setCurrentItem(select);
+}
+
+void CFolderTreeCtrl::Refresh()
+{
+    const QStringList expanded = expandedPaths();
     const QString current = SelectedPath();
+    m_roots = m_rootsSource();
 
     const QSignalBlocker blocker(this);
     clear();
@@ -254,14 +314,85 @@ void CFolderTreeCtrl::Refresh()
     addTopLevelItems(items);
     for (QTreeWidgetItem *item : items)
         restoreExpanded(item, expanded);
-    // The selection stays on the folder, or on the nearest folder above it that still exists.
-    QString path = current;
-    QTreeWidgetItem *select = nullptr;
-    while (!path.isEmpty() && !(select = FindItemByPath(path))) {
-        const int slash = path.lastIndexOf(u'/');
-        path = slash > 0 ? path.left(slash) : QString();
+    // Nothing is reported: the bar lists the selected folder itself after a refresh.
+    selectNearest(current);
+    updateWatches();
+}
+
+void CFolderTreeCtrl::OnVolumesChanged()
+{
+    const QList<Root> roots = m_rootsSource();
+    if (roots == m_roots)
+        return;
+    const QString current = SelectedPath();
+    m_roots = roots;
+    {
+        const QSignalBlocker blocker(this);
+        QStringList paths;
+        for (const Root &root : roots)
+            paths << root.path;
+        for (int i = topLevelItemCount() - 1; i >= 0; --i) {
+            if (!paths.contains(GetItemPath(topLevelItem(i))))
+                delete takeTopLevelItem(i);
+        }
+        // What stays keeps its order; a new volume takes its place among them.
+        for (int i = 0; i < roots.size(); ++i) {
+            QTreeWidgetItem *item = topLevelItem(i);
+            if (!item || GetItemPath(item) != roots[i].path)
+                insertTopLevelItem(i, makeItem(roots[i].path, roots[i].text, roots[i].volume));
+        }
     }
-    setCurrentItem(select ? select : topLevelItem(0));
+    selectNearest(current);
+    updateWatches();
+}
+
+void CFolderTreeCtrl::updateWatches()
+{
+    const QStringList wanted = expandedPaths();
+    const QStringList watched = m_folderWatcher->directories();
+    QStringList gone;
+    for (const QString &path : watched) {
+        if (!wanted.contains(path))
+            gone << path;
+    }
+    if (!gone.isEmpty())
+        m_folderWatcher->removePaths(gone);
+    QStringList added;
+    for (const QString &path : wanted) {
+        if (!watched.contains(path))
+            added << path;
+    }
+    if (!added.isEmpty())
+        m_folderWatcher->addPaths(added);
+}
+
+void CFolderTreeCtrl::onFolderChanged(const QString &path)
+{
+    if (!m_changedFolders.contains(path))
+        m_changedFolders << path;
+    m_folderSettle->start();
+}
+
+void CFolderTreeCtrl::relistChangedFolders()
+{
+    const QStringList changed = std::exchange(m_changedFolders, {});
+    const QString current = SelectedPath();
+    bool relisted = false;
+    for (const QString &path : changed) {
+        QTreeWidgetItem *item = FindItemByPath(path);
+        if (!item || !item->isExpanded())
+            continue;
+        const QStringList expanded = expandedPaths(item);
+        listChildren(item);
+        const QSignalBlocker blocker(this);
+        for (int i = 0; i < item->childCount(); ++i)
+            restoreExpanded(item->child(i), expanded);
+        relisted = true;
+    }
+    if (!relisted)
+        return;
+    selectNearest(current);
+    updateWatches();
 }
 
 void CFolderTreeCtrl::onCurrentItemChanged()

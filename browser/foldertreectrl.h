@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFileSystemWatcher;
 class QTimer;
 
 // The folder tree of the file browser: the user's home and the mounted volumes at the top,
@@ -21,18 +22,28 @@ public:
         QString path;
         QString text;
         bool volume = false;
+        bool operator==(const Root &) const = default;
     };
     static constexpr int kSelectDelayMs = 500;
+    // How long the tree lets a folder settle after it changed before listing it again.
+    static constexpr int kFolderSettleMs = 200;
 
     explicit CFolderTreeCtrl(QWidget *parent = nullptr);
 
     // The home folder and the volumes a user can browse (not the system's virtual ones).
     static QList<Root> DefaultRoots();
-    // Empties the tree, builds it from `roots`, selects and expands the first root.
-    void FillFromDesktop(const QList<Root> &roots = DefaultRoots());
-    // Lists the expanded folders again, keeping what is expanded and selected where it still
-    // exists.
+    // Empties the tree, builds it from the roots (the home folder and the volumes mounted
+    // now, or the fixed `roots`), selects and expands the first root.
+    void FillFromDesktop();
+    void FillFromDesktop(const QList<Root> &roots);
+    // Where the roots come from; DefaultRoots unless replaced.
+    void SetRootsSource(std::function<QList<Root>()> source);
+    // Reads the roots again and lists the expanded folders again, keeping what is expanded
+    // and selected where it still exists.
     void Refresh();
+    // A volume came or went: its root is added or removed, the rest of the tree stays. A
+    // selection on a volume that went moves to the first root.
+    void OnVolumesChanged();
     // Lists the selected folder's children again, then expands and selects the child named
     // exactly `name`; false when there is none.
     bool SelectChildByName(const QString &name);
@@ -62,9 +73,21 @@ private:
     void listChildren(QTreeWidgetItem *item);
     void resetChildren(QTreeWidgetItem *item);
     void restoreExpanded(QTreeWidgetItem *item, const QStringList &expanded);
+    QStringList expandedPaths(QTreeWidgetItem *below = nullptr) const;
+    // Selects `path`, or the nearest folder above it in the tree, or the first root. A
+    // selection that stays on the same folder is not reported again.
+    void selectNearest(const QString &path);
+    // The expanded folders are watched, so that folders made or removed in them show at once.
+    void updateWatches();
+    void onFolderChanged(const QString &path);
+    void relistChangedFolders();
     bool busy() const { return isBusy && isBusy(); }
 
+    std::function<QList<Root>()> m_rootsSource;
     QList<Root> m_roots;
+    QFileSystemWatcher *m_folderWatcher = nullptr;
+    QTimer *m_folderSettle = nullptr;
+    QStringList m_changedFolders;
     bool m_bFirstFill = true;
     QTimer *m_selectTimer = nullptr;
     qint64 m_selectTick = 0;

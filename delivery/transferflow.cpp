@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "autoruneditdlg.h"
 #include "deliverytext.h"
+#include "messageboxservice.h"
 #include "messageids.h"
 #include "transferdestdlg.h"
 #include "transferengine.h"
@@ -26,7 +27,10 @@ TransferFlow::Outcome TransferFlow::run()
     const QString destination = chooseDestination(dataFolder);
     if (destination.isEmpty())
         return Outcome::Stopped;
-    if (AppServices::Ask(DeliveryText::format(MessageId::kTransferQuestion, {dataFolder, destination}),
+    // The drive's path stays on one line of the question, however the box wraps it.
+    const QString question = DeliveryText::format(MessageId::kTransferQuestion,
+                                                  {dataFolder, MessageBoxService::KeepTogether(destination)});
+    if (AppServices::Ask(question,
                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoIcon,
                          QMessageBox::NoButton, MessageId::kTransferQuestion)
         != QMessageBox::Ok)

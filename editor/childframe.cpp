@@ -86,6 +86,9 @@ void CChildFrame::OnInitialUpdate()
     m_sideView->SetCellView(m_cellView);
     connect(m_cellView, &CQVX2View::sideRowChanged, m_sideView, &CmyView::ShowRow);
     connect(m_cellView, &CQVX2View::scenarioMoved, this, &CChildFrame::OnUpdateFrameTitle);
+    // The window carries its scenario's name from the start, also through the conversion of
+    // a presentation that the list's first update runs.
+    OnUpdateFrameTitle();
     m_cellView->OnInitialUpdate();
     m_sideView->OnInitialUpdate();
     // What a list's commands may do depends on its rows and its selection: every change of

@@ -163,6 +163,20 @@ bool CMainFrame::createMenus()
     }
     MenuResource::applyAccelerators(keys, *m_commands, this);
     m_commands->define(CommandId::FileNew);
+    // Ctrl+F6 and Ctrl+Shift+F6 step through the scenario windows, as in any
+    // multiple-document window.
+    for (const bool forward : {true, false}) {
+        auto *step = new QAction(this);
+        step->setShortcut(forward ? QKeySequence(Qt::CTRL | Qt::Key_F6) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
+        step->setShortcutContext(Qt::WindowShortcut);
+        connect(step, &QAction::triggered, this, [this, forward] {
+            if (forward)
+                m_mdiArea->activateNextSubWindow();
+            else
+                m_mdiArea->activatePreviousSubWindow();
+        });
+        addAction(step);
+    }
 
     for (int id : m_commands->ids()) {
         QAction *act = m_commands->action(id);
@@ -302,6 +316,7 @@ void CMainFrame::updateMenus()
         return;
     showMenu(m_documents->windows().isEmpty() ? 128 : 129);
     updateRecentFiles();
+    updateWindowList();
     updateTitle();
     m_commands->refresh();
 }
@@ -329,10 +344,47 @@ void CMainFrame::updateRecentFiles()
     }
 }
 
+void CMainFrame::updateWindowList()
+{
+    QAction *cascade = m_commands->action(CommandId::WindowCascade);
+    QMenu *menu = nullptr;
+    for (QMenu *candidate : m_menu129) {
+        if (candidate->actions().contains(cascade))
+            menu = candidate;
+    }
+    qDeleteAll(m_windowList);
+    m_windowList.clear();
+    const QList<CChildFrame *> children = childFrames();
+    if (!menu || children.isEmpty())
+        return;
+    CChildFrame *active = activeChildFrame();
+    m_windowList << menu->addSeparator();
+    int number = 0;
+    for (CChildFrame *child : children) {
+        ++number;
+        QString text = child->windowTitle().replace(u'&', QStringLiteral("&&"));
+        if (number <= 9)
+            text = QStringLiteral("&%1 %2").arg(number).arg(text);
+        QAction *item = menu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(child == active);
+        connect(item, &QAction::triggered, this, [this, window = QPointer<CChildFrame>(child)] {
+            if (window)
+                m_documents->activate(window);
+        });
+        m_windowList << item;
+    }
+}
+
 void CMainFrame::updateTitle()
 {
     CChildFrame *child = activeChildFrame();
-    const QString title = child ? appTitle() + QStringLiteral(" - ") + child->windowTitle() : appTitle();
+    QString title = appTitle();
+    // A maximised scenario window shares the main window's title bar: its title stands in
+    // brackets, once.
+    if (child)
+        title += child->isMaximized() ? QStringLiteral(" - [") + child->windowTitle() + u']'
+                                      : QStringLiteral(" - ") + child->windowTitle();
     if (windowTitle() != title)
         setWindowTitle(title);
 }
@@ -579,6 +631,7 @@ CChildFrame *CMainFrame::CreateDocumentWindow(std::unique_ptr<CQVX2Doc> document
         return nullptr;
     }
     connect(child, &CChildFrame::titleChanged, this, &CMainFrame::updateTitle);
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::updateTitle);
     m_documents->addWindow(child);
     child->OnInitialUpdate();
     updateMenus();

@@ -128,6 +128,8 @@ private:
     void showMenu(int menuId);
     void updateRecentFiles();
     void updateTitle();
+    // The open scenario windows at the foot of the Window menu, the active one checked.
+    void updateWindowList();
     QList<CommandTarget *> commandChain() const;
     void rollBackNewScenario(CChildFrame *child, const NewScenarioRequest &request,
                              const QStringList &madeFiles);
@@ -140,6 +142,7 @@ private:
     QToolBar *m_wndToolBar = nullptr;
     QList<QMenu *> m_menu128;
     QList<QMenu *> m_menu129;
+    QList<QAction *> m_windowList;
     int m_menuShown = 0;
     QTimer *m_updateTimer = nullptr;
     QPointer<QWidget> m_wndFileBrowser;

@@ -138,10 +138,14 @@ void CQVX2App::RunFirstCommand()
     AppServices &services = AppServices::instance();
     if (services.m_strCmdLineFile.isEmpty()) {
         Clock::instance()->wait(m_options.firstCommandDelayMs);
+        // The first command's window takes over from the splash; it would otherwise stand
+        // behind that window until the window's own loop ran its timer.
+        CSplashWindow::HideSplashScreen();
         if (m_mainFrame)
             m_mainFrame->commands()->execute(CommandId::NewScenarioStart);
         return;
     }
+    CSplashWindow::HideSplashScreen();
     const QFileInfo file(services.m_strCmdLineFile);
     services.m_strCmdLineFile = file.absoluteFilePath();
     // A folder (a drive's root included) is no document: nothing opens, nothing is asked.

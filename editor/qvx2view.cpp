@@ -75,6 +75,10 @@ CQVX2View::CQVX2View(CQVX2Doc *document, QWidget *parent)
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
+    // The columns that only carry a cell's fields are never shown, not even before the list
+    // knows its thumbnail size (while a presentation converts into a new scenario).
+    for (int column = CCellListModel::ColThumbName; column < CCellListModel::ColumnCount; ++column)
+        setColumnHidden(column, true);
     SetShowSelectionAlways(true);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -168,8 +172,6 @@ void CQVX2View::SetupColumns()
     setColumnWidth(CCellListModel::ColNumber, kNumberWidth);
     setColumnWidth(CCellListModel::ColThumbnail, 12 + m_sizeThumb.width());
     setColumnWidth(CCellListModel::ColFile, kFileWidth);
-    for (int column = CCellListModel::ColThumbName; column < CCellListModel::ColumnCount; ++column)
-        setColumnHidden(column, true);
     const int rowHeight = m_sizeThumb.height() + 4;
     verticalHeader()->setMinimumSectionSize(rowHeight);
     verticalHeader()->setDefaultSectionSize(rowHeight);

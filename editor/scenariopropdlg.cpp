@@ -105,9 +105,14 @@ void CScenarioPropDlg::buildControls()
     m_checkMusic = new QCheckBox(StringTable::text(MessageId::kMusicCheck), this);
     m_btnPlay = new QPushButton(this);
     m_btnPlay->setToolTip(QStringLiteral("(&M)..."));
+    // The chosen music by its file name; a name too long for the room is cut short in the
+    // middle, and the whole path shows as its tooltip.
+    m_textMusic = new QLabel(this);
+    m_textMusic->setTextFormat(Qt::PlainText);
+    m_textMusic->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     music->addWidget(m_checkMusic);
     music->addWidget(m_btnPlay);
-    music->addStretch();
+    music->addWidget(m_textMusic, 1);
     layout->addLayout(music);
 
     auto *output = new QGroupBox(StringTable::text(MessageId::kOutputGroup), this);
@@ -383,6 +388,26 @@ void CScenarioPropDlg::UpdatePlayButton()
     m_bMusic = m_checkMusic->isChecked() ? 1 : 0;
     m_btnPlay->setEnabled(m_bMusic && !m_strMusic.isEmpty());
     m_btnPlay->setIcon(style()->standardIcon(m_bPlaying ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    ShowMusicName();
+}
+
+QString CScenarioPropDlg::MusicName() const
+{
+    return m_bMusic && !m_strMusic.isEmpty() ? QFileInfo(m_strMusic).fileName() : QString();
+}
+
+void CScenarioPropDlg::ShowMusicName()
+{
+    const QString name = MusicName();
+    const int room = m_textMusic->width();
+    m_textMusic->setText(room > 0 ? m_textMusic->fontMetrics().elidedText(name, Qt::ElideMiddle, room) : name);
+    m_textMusic->setToolTip(m_bMusicPicked && !name.isEmpty() ? QDir::toNativeSeparators(m_strMusic) : name);
+}
+
+void CScenarioPropDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ShowMusicName();
 }
 
 bool CScenarioPropDlg::IsNameNotEmpty() const

@@ -68,6 +68,9 @@ public:
     QRadioButton *gradeButton(int grade) const;
     QRadioButton *aspectButton(int aspect) const;
     QLabel *aspectHint() const { return m_textAspect; }
+    QLabel *musicLabel() const { return m_textMusic; }
+    // The file name of the music that is set, empty when none.
+    QString MusicName() const;
 
     // Picks the music file; the file dialog is replaced in tests.
     virtual QString askWaveFile();
@@ -77,6 +80,7 @@ public slots:
 
 protected:
     void done(int result) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildControls();
@@ -86,6 +90,7 @@ private:
     void OnMusic();
     void OnPlay();
     void UpdatePlayButton();
+    void ShowMusicName();
     void stopMusic();
     int ChooseBgmWave();
 
@@ -107,6 +112,7 @@ private:
     QPushButton *m_btnBrowse = nullptr;
     QPushButton *m_btnOk = nullptr;
     QLabel *m_textAspect = nullptr;
+    QLabel *m_textMusic = nullptr;
     QRadioButton *m_radioXga = nullptr;
     QRadioButton *m_radioWxga = nullptr;
     QRadioButton *m_radioBest = nullptr;

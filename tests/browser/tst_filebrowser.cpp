@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDrag>
 #include <QImage>
+#include <QListView>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QtTest>
@@ -53,9 +54,12 @@ public:
     int pictures = 0; // slides written as real thumbnails; otherwise one empty file
     QStringList exported;
     QList<int> slidesExported;
+    std::function<void()> onExport; // called as the export starts, while it holds the thread
     bool CanConvertPresentation(const QString &) override { return allowed; }
     int ExportThumbnails(const QString &path, const QString &folder) override
     {
+        if (onExport)
+            onExport();
         exported << path;
         if (pictures == 0)
             QFile(QDir(folder).filePath(QStringLiteral("SLIDE001.JPS"))).open(QIODevice::WriteOnly);
@@ -73,6 +77,25 @@ public:
         return slideResult;
     }
 };
+
+// Records the boxes, and looks at the screen the moment one comes up.
+class WatchedBoxes : public testutils::RecordingMessageBoxes
+{
+public:
+    std::function<void()> onShow;
+    QMessageBox::StandardButton show(const Request &request) override
+    {
+        if (onShow)
+            onShow();
+        return RecordingMessageBoxes::show(request);
+    }
+};
+
+// What the bar's window shows on the screen now (not what it would paint if asked).
+QImage onScreen(QWidget *bar)
+{
+    return bar->screen()->grabWindow(bar->winId()).toImage();
+}
 
 QString writePicture(const testutils::Sandbox &box, const QString &name, const QSize &size)
 {
@@ -93,12 +116,14 @@ private slots:
     void layoutFormulas();
     void treeReportsSettledSelection();
     void treeFollowsTheDisk();
+    void treeFollowsVolumesAndNewFolders();
     void previewWaitsForTheListToSettle();
     void severalRowsDropFolders();
     void previewKinds_data();
     void previewKinds();
     void damagedPictureLeavesNoPreview_data();
     void damagedPictureLeavesNoPreview();
+    void previewLeavesTheScreenBeforeTheNextLoads();
     void previewStandsInsideItsFrame_data();
     void previewStandsInsideItsFrame();
     void presentationPreview_data();
@@ -111,6 +136,9 @@ private slots:
     void copyFillsTheEditClipboard();
     void copyOfAFolderDoesNothing();
     void dragsOfferTheFirstSelectedPath();
+    void pressAndMoveDragsInEveryStyle_data();
+    void pressAndMoveDragsInEveryStyle();
+    void smallIconNamesKeepToTheirCells();
     void previewDragKeepsThePreviewedFile();
     void filterChangeRelists();
     void listingFailureAsksToRetry();
@@ -250,6 +278,59 @@ void TestFileBrowser::treeFollowsTheDisk()
     QCOMPARE(tree.SelectedPath(), box.path());
 }
 
+// Volumes mounted and unmounted after start-up, and folders made in an open folder (the
+// program's own Documents folder at first start), show without the user asking.
+void TestFileBrowser::treeFollowsVolumesAndNewFolders()
+{
+    testutils::Sandbox box;
+    const QString home = box.mkdir(QStringLiteral("home"));
+    box.mkdir(QStringLiteral("stick/photos"));
+    box.mkdir(QStringLiteral("card"));
+    QList<CFolderTreeCtrl::Root> roots = {{home, QStringLiteral("home"), false},
+                                          {box.filePath(QStringLiteral("stick")), QStringLiteral("stick"), true}};
+    CFolderTreeCtrl tree;
+    tree.SetRootsSource([&roots] { return roots; });
+    tree.FillFromDesktop();
+    QSignalSpy reports(&tree, &CFolderTreeCtrl::folderSelected);
+    auto rootPaths = [&tree] {
+        QStringList paths;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            paths << tree.GetItemPath(tree.topLevelItem(i));
+        return paths;
+    };
+
+    // A folder made in the open home folder shows in it.
+    QCOMPARE(tree.topLevelItem(0)->childCount(), 0);
+    box.mkdir(QStringLiteral("home/Documents/Quovia Show Weaver2"));
+    QTRY_COMPARE(tree.topLevelItem(0)->childCount(), 1);
+    QCOMPARE(tree.topLevelItem(0)->child(0)->text(0), QStringLiteral("Documents"));
+    QCOMPARE(tree.SelectedPath(), home);
+
+    // A drive plugged in takes its place among the roots; the selection stays.
+    tree.setCurrentItem(tree.topLevelItem(1));
+    QVERIFY(tree.SelectChildByName(QStringLiteral("photos")));
+    roots.insert(1, {box.filePath(QStringLiteral("card")), QStringLiteral("card"), true});
+    tree.OnVolumesChanged();
+    QCOMPARE(rootPaths(), QStringList({home, box.filePath(QStringLiteral("card")), box.filePath(QStringLiteral("stick"))}));
+    QCOMPARE(tree.SelectedPath(), box.filePath(QStringLiteral("stick/photos")));
+    QVERIFY(tree.topLevelItem(0)->isExpanded());
+
+    // The drive that is pulled goes, and the selection on it moves to the first root, which
+    // the list then shows.
+    tree.OnSelectTimer();
+    reports.clear();
+    roots.removeLast();
+    tree.OnVolumesChanged();
+    QCOMPARE(rootPaths(), QStringList({home, box.filePath(QStringLiteral("card"))}));
+    QCOMPARE(tree.SelectedPath(), home);
+    QTRY_COMPARE(reports.count(), 1);
+
+    // Refresh reads the volumes again too.
+    roots.removeLast();
+    tree.Refresh();
+    QCOMPARE(rootPaths(), QStringList({home}));
+}
+
 void TestFileBrowser::previewWaitsForTheListToSettle()
 {
     testutils::FakeClock clock;
@@ -380,6 +461,54 @@ void TestFileBrowser::damagedPictureLeavesNoPreview()
     const QImage shown = pane->grab().toImage();
     QVERIFY(shown.pixelColor(middle) != QColor(Qt::darkCyan));
     QVERIFY(shown.pixelColor(pane->PreviewBox().center()) != QColor(Qt::darkCyan));
+}
+
+// The next preview may take seconds (a presentation's slides are made by the office) or end
+// in an error box; meanwhile the screen no longer shows the file selected before.
+void TestFileBrowser::previewLeavesTheScreenBeforeTheNextLoads()
+{
+    WatchedBoxes boxes;
+    testutils::Sandbox box;
+    writePicture(box, QStringLiteral("good.bmp"), QSize(640, 480));
+    box.write(QStringLiteral("bad.jpg"), QByteArray("\xff\xd8garbage"));
+    box.write(QStringLiteral("first.pptx"), "x");
+    box.write(QStringLiteral("second.ppt"), "x");
+    auto bar = makeBar(box.path());
+    ScriptedCapture capture;
+    capture.pictures = 2;
+    bar->SetPresentationCapture(&capture);
+    bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+    AppServices::instance().m_nErrorCount = 0;
+
+    // A damaged picture after a good one.
+    CPreviewPane *pane = bar->previewPane();
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("good.bmp")));
+    bar->repaint();
+    const QPoint picture = pane->mapTo(bar.get(), pane->PreviewRect().center());
+    QCOMPARE(onScreen(bar.get()).pixelColor(picture), QColor(Qt::darkCyan));
+    QColor duringError;
+    boxes.onShow = [&] { duringError = onScreen(bar.get()).pixelColor(picture); };
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("bad.jpg")));
+    QCOMPARE(boxes.ids(), QList<int>{1037});
+    QVERIFY(duringError.isValid());
+    QVERIFY(duringError != QColor(Qt::darkCyan));
+
+    // One presentation's slides while the next one's are being made.
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("first.pptx")));
+    QTest::qWait(50);
+    QVERIFY(bar->slideList()->isVisible());
+    QCOMPARE(bar->slideList()->count(), 2);
+    const QRect firstSlide = bar->slideList()->visualItemRect(bar->slideList()->item(0));
+    const QPoint slide = bar->slideList()->viewport()->mapTo(bar.get(), firstSlide.center());
+    const QColor slideColour = onScreen(bar.get()).pixelColor(slide);
+    QVERIFY(slideColour != pane->palette().color(QPalette::Window));
+    QColor duringExport;
+    capture.onExport = [&] { duringExport = onScreen(bar.get()).pixelColor(slide); };
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("second.ppt")));
+    QCOMPARE(capture.exported.size(), 2);
+    QVERIFY(duringExport.isValid());
+    QVERIFY2(duringExport != slideColour, qPrintable(duringExport.name() + QLatin1Char(' ') + slideColour.name()));
 }
 
 void TestFileBrowser::previewStandsInsideItsFrame_data()
@@ -704,6 +833,72 @@ void TestFileBrowser::dragsOfferTheFirstSelectedPath()
     QCOMPARE(bar->GetFirstSelectedPath(), box.filePath(QStringLiteral("a.jpg")));
     QCOMPARE(bar->GetNextSelectedPath(), box.filePath(QStringLiteral("b.jpg")));
     QVERIFY(bar->GetNextSelectedPath().isEmpty());
+}
+
+void TestFileBrowser::pressAndMoveDragsInEveryStyle_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("large icons") << int(CFileListCtrl::LargeIcons);
+    QTest::newRow("details") << int(CFileListCtrl::Details);
+    QTest::newRow("small icons") << int(CFileListCtrl::SmallIcons);
+    QTest::newRow("list") << int(CFileListCtrl::List);
+}
+
+// The user's own gesture: press on a file and move the mouse with the button held. In every
+// style that starts a drag of the file, never a rubber band.
+void TestFileBrowser::pressAndMoveDragsInEveryStyle()
+{
+    QFETCH(int, style);
+    testutils::Sandbox box;
+    box.write(QStringLiteral("a.jpg"), "x");
+    auto bar = makeBar(box.path());
+    bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+    bar->SetListStyle(CFileListCtrl::Details);
+    bar->SetListStyle(style);
+    QList<QByteArray> payloads;
+    bar->dragRunner = [&](QDrag *drag) {
+        payloads << DragItems::PayloadOf(drag->mimeData());
+        return Qt::CopyAction;
+    };
+    QAbstractItemView *view = bar->list()->currentView();
+    QWidget *viewport = view->viewport();
+    const QPoint start = view->visualRect(bar->listModel()->index(0, 0)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = start + QPoint(step * 8, step * 6);
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, start + QPoint(32, 24));
+    QCOMPARE(payloads, QList<QByteArray>({DragItems::MakeBrowserFilePayload(box.filePath(QStringLiteral("a.jpg")))}));
+}
+
+// A long name in the small-icon view stays inside its own cell of the grid, so it is never
+// drawn over the name beside it.
+void TestFileBrowser::smallIconNamesKeepToTheirCells()
+{
+    testutils::Sandbox box;
+    const QString longName = QStringLiteral("a presentation with a rather long name for a list.ppt");
+    box.write(longName, "x");
+    box.write(QStringLiteral("b.ppt"), "x");
+    auto bar = makeBar(box.path());
+    bar->resize(600, 700);
+    bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+    bar->SetListStyle(CFileListCtrl::SmallIcons);
+    auto *view = qobject_cast<QListView *>(bar->list()->currentView());
+    QVERIFY(view);
+    QVERIFY(view->viewport()->width() > 2 * view->gridSize().width());
+    QCoreApplication::processEvents();
+    const QRect first = view->visualRect(bar->listModel()->index(rowOf(*bar, longName), 0));
+    const QRect second = view->visualRect(bar->listModel()->index(rowOf(*bar, QStringLiteral("b.ppt")), 0));
+    QVERIFY(first.isValid() && second.isValid());
+    QVERIFY2(!first.intersects(second), qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6")
+                                                       .arg(first.x()).arg(first.y()).arg(first.width())
+                                                       .arg(first.height()).arg(second.x()).arg(second.y())));
+    QVERIFY(first.width() <= view->gridSize().width());
 }
 
 void TestFileBrowser::previewDragKeepsThePreviewedFile()

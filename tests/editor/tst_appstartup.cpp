@@ -1,16 +1,19 @@
 #include "appservices.h"
+#include "capturecalls.h"
 #include "childframe.h"
 #include "commandids.h"
 #include "editorfixture.h"
 #include "mainframe.h"
 #include "messagependingdelay.h"
 #include "qvx2app.h"
+#include "qvx2view.h"
 #include "scenariopropdlg.h"
 #include "singleinstance.h"
 #include "splashwindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -39,6 +42,7 @@ private slots:
     void firstCommand_data();
     void firstCommand();
     void splashGoesAtTheFirstClick();
+    void presentationOnTheCommandLine();
 
 private:
     std::unique_ptr<CQVX2App> startApp(const QStringList &arguments = {QStringLiteral("prog"), QStringLiteral("-Automation")});
@@ -252,6 +256,50 @@ void TestAppStartup::splashGoesAtTheFirstClick()
     QCOMPARE(dialogs, 0);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(dialogs, 1);
+}
+
+// Started with a presentation: while it converts, the splash is gone and the new scenario's
+// window stands with its name and only the list's own column headings.
+void TestAppStartup::presentationOnTheCommandLine()
+{
+    const QString deck = m_sandbox->write(QStringLiteral("deck.ppt"), "deck");
+    bool splashShown = true;
+    QString title;
+    QStringList headings;
+    CCaptureCalls::Library library;
+    library.capture = [&](const QString &, const QString &, const QString &, quint32, int, const QString &, int *,
+                          const QSize *, const QSize *) {
+        // The library's first dialog would come up now.
+        splashShown = CSplashWindow::current() && CSplashWindow::current()->isVisible();
+        CMainFrame *frame = CQVX2App::instance()->mainFrame();
+        CChildFrame *child = frame->childFrames().value(0);
+        if (child) {
+            title = child->windowTitle();
+            const QHeaderView *header = child->GetCellView()->horizontalHeader();
+            for (int section = 0; section < header->count(); ++section) {
+                if (!header->isSectionHidden(section))
+                    headings << child->GetCellView()->model()->headerData(section, Qt::Horizontal).toString();
+            }
+        }
+        return 109; // an error the library has reported itself
+    };
+    CCaptureCalls::Backend backend;
+    backend.newer = library;
+    backend.older = library;
+    backend.versionText = [] { return QStringLiteral("12.0"); };
+    const CCaptureCalls::Backend previous = CCaptureCalls::Install(backend);
+    testutils::FakeClock clock;
+
+    auto app = startApp({QStringLiteral("prog"), deck});
+    QVERIFY(app);
+    QVERIFY(CSplashWindow::current());
+    app->RunFirstCommand();
+    CCaptureCalls::Install(previous);
+
+    QVERIFY(!splashShown);
+    QVERIFY2(title.startsWith(QStringLiteral("SCN")), qPrintable(title));
+    QCOMPARE(headings.size(), 3);
+    QVERIFY(!headings.contains(QString()));
 }
 
 QVX_TEST_MAIN(TestAppStartup)

@@ -34,6 +34,7 @@ private slots:
 
     void windowPlacement();
     void menusFollowOpenScenarios();
+    void windowMenuListsTheScenarios();
     void commandEnabling_data();
     void commandEnabling();
     void keysReachTheirCommands_data();
@@ -124,6 +125,58 @@ void TestMainFrame::menusFollowOpenScenarios()
     QVERIFY(child->close());
     QTRY_COMPARE(titles(), empty);
     QCOMPARE(frame()->windowTitle(), QStringLiteral("Quovia Show Weaver2"));
+}
+
+void TestMainFrame::windowMenuListsTheScenarios()
+{
+    frame()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame()));
+    CChildFrame *first = makeScenario(QStringLiteral("FIRST"));
+    CChildFrame *second = makeScenario(QStringLiteral("SECOND"));
+    QVERIFY(first && second);
+    QMenu *window = nullptr;
+    for (QMenu *menu : frame()->currentMenus()) {
+        if (menu->title() == QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"))
+            window = menu;
+    }
+    QVERIFY(window);
+    auto listed = [window] {
+        QStringList items;
+        for (QAction *a : window->actions()) {
+            if (a->isCheckable())
+                items << (a->isChecked() ? QStringLiteral("* ") : QStringLiteral("  ")) + a->text();
+        }
+        return items;
+    };
+    emit window->aboutToShow();
+    QCOMPARE(listed(), QStringList({"  &1 FIRST  XGA(4:3)", "* &2 SECOND  XGA(4:3)"}));
+    QCOMPARE(window->actions().at(3)->isSeparator(), true);
+
+    // Choosing a window from the list activates it.
+    window->actions().at(4)->trigger();
+    QCOMPARE(frame()->activeChildFrame(), first);
+    emit window->aboutToShow();
+    QCOMPARE(listed(), QStringList({"* &1 FIRST  XGA(4:3)", "  &2 SECOND  XGA(4:3)"}));
+
+    // Ctrl+F6 and Ctrl+Shift+F6 step through the windows.
+    frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+    QTest::keyClick(frame(), Qt::Key_F6, Qt::ControlModifier);
+    QCOMPARE(frame()->activeChildFrame(), second);
+    QTest::keyClick(frame(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(frame()->activeChildFrame(), first);
+
+    // A maximised window's title stands once, in brackets, in the main window's title.
+    first->showMaximized();
+    QTRY_COMPARE(frame()->windowTitle(), QStringLiteral("Quovia Show Weaver2 - [FIRST  XGA(4:3)]"));
+    QTest::qWait(50);
+    QCOMPARE(frame()->windowTitle(), QStringLiteral("Quovia Show Weaver2 - [FIRST  XGA(4:3)]"));
+    first->showNormal();
+    QTRY_COMPARE(frame()->windowTitle(), QStringLiteral("Quovia Show Weaver2 - FIRST  XGA(4:3)"));
+
+    // A closed window leaves the list.
+    second->closeDiscarded();
+    QTRY_COMPARE((window->aboutToShow(), listed()), QStringList({"* &1 FIRST  XGA(4:3)"}));
 }
 
 void TestMainFrame::commandEnabling_data()

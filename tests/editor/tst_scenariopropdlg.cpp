@@ -355,12 +355,25 @@ void TestScenarioPropDlg::music()
     QCOMPARE(dialog.playButton()->isEnabled(), accepted);
     QCOMPARE(boxes.ids(), accepted ? QList<int>{} : QList<int>{1052});
     QCOMPARE(dialog.m_strMusic, accepted ? dialog.waveAnswer : QString());
+    // The chosen file shows by its name beside the play button.
+    QCOMPARE(dialog.musicLabel()->text(), accepted ? QStringLiteral("music.wav") : QString());
     if (accepted) {
         // Switching the music off again leaves the caller no music.
         QTest::mouseClick(dialog.musicCheck(), Qt::LeftButton);
         QVERIFY(dialog.m_strMusic.isEmpty());
         QVERIFY(!dialog.playButton()->isEnabled());
+        QVERIFY(dialog.musicLabel()->text().isEmpty());
     }
+
+    // An open scenario's own music shows by its name in the data folder.
+    Dialog existing;
+    existing.m_bExisting = 1;
+    existing.m_nAspect = 0;
+    existing.m_strName = QStringLiteral("DEMO");
+    existing.m_strFolder = sandbox.path();
+    existing.m_strMusic = QStringLiteral("DCSD0000.WAV");
+    existing.OnInitDialog();
+    QCOMPARE(existing.musicLabel()->text(), QStringLiteral("DCSD0000.WAV"));
 }
 
 QVX_TEST_MAIN(TestScenarioPropDlg)
