@@ -113,8 +113,9 @@ bool BuildPreviewPlayList(const CScenarioHeader &header, const QList<CCellRecord
     list->cells = steps;
     const QString music = header.GetMusicPath();
     list->music = QFileInfo(music).isFile() ? music : QString();
+    // The lookup clamps as well, so that even a wrong bound here never reads past the palette.
     const QRgb colour = header.m_nBgColor >= 0 && header.m_nBgColor < kBgColorCount
-                            ? g_crBgColors[header.m_nBgColor]
+                            ? BgDrawColor(header.m_nBgColor)
                             : qRgb(0, 0, 0);
     list->red = qRed(colour);
     list->green = qGreen(colour);

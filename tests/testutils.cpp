@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+#include <QTest>
 
 
 namespace testutils {
@@ -62,6 +63,18 @@ QMessageBox::StandardButton RecordingMessageBoxes::show(const Request &request)
 {
     shown.append(request);
     return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+}
+
+QMessageBox::StandardButton UnexpectedMessageBoxes::show(const Request &request)
+{
+    const QByteArray what = "a message box no test expected: " + request.text.toUtf8();
+    if (QTest::currentTestFunction())
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+    else
+        qCritical("%s", what.constData());
+    if (request.buttons.testFlag(QMessageBox::Cancel))
+        return QMessageBox::Cancel;
+    return request.defaultButton != QMessageBox::NoButton ? request.defaultButton : QMessageBox::Ok;
 }
 
 QList<int> RecordingMessageBoxes::ids() const

@@ -52,6 +52,15 @@ private:
     MessageBoxService *m_previous;
 };
 
+// The service of a test program without a display to click on: a box that no test set
+// out to record fails the running test at once and is answered with Cancel where offered
+// (else its default button), instead of waiting for a click until the test times out.
+class UnexpectedMessageBoxes : public MessageBoxService
+{
+public:
+    QMessageBox::StandardButton show(const Request &request) override;
+};
+
 // Time that moves only when waited on or advanced. Installs itself while alive.
 class FakeClock : public Clock
 {
@@ -105,6 +114,9 @@ void prepareTestEnvironment();
         testutils::prepareTestEnvironment();                                                   \
         QApplication app(argc, argv);                                                          \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
+        testutils::UnexpectedMessageBoxes unexpectedBoxes;                                     \
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))                     \
+            MessageBoxService::setInstance(&unexpectedBoxes);                                  \
         TestClass tc;                                                                          \
         QTEST_SET_MAIN_SOURCE_PATH                                                             \
         return QTest::qExec(&tc, argc, argv);                                                  \

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <QtEndian>
 
 namespace lodeck {
 
@@ -256,6 +258,88 @@ inline QByteArray animatedDeck(int crowd = 22)
 </office:document>
 )"))
         .arg(triggers, paragraphs, crowded, rect(QStringLiteral("E"), "gr1", 2, 2, 4, 4), master)
+        .toUtf8();
+}
+
+// An empty compound file (the storage of an embedded object of another program) whose root
+// carries `classId`: a header, one sector of the allocation table and one of the directory.
+inline QByteArray oleStorage(const QUuid &classId)
+{
+    QByteArray file(3 * 512, '\0');
+    auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, file.data() + at); };
+    auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, file.data() + at); };
+    const quint32 freeSector = 0xFFFFFFFF, endOfChain = 0xFFFFFFFE, tableSector = 0xFFFFFFFD;
+    file.replace(0, 8, QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    put16(24, 0x3E);           // minor version
+    put16(26, 3);              // major version: 512-byte sectors
+    put16(28, 0xFFFE);         // byte order
+    put16(30, 9);              // sector size 2^9
+    put16(32, 6);              // mini sector size 2^6
+    put32(44, 1);              // sectors of the allocation table
+    put32(48, 1);              // first directory sector
+    put32(56, 4096);           // mini stream cut-off
+    put32(60, endOfChain);     // no mini allocation table
+    put32(68, endOfChain);     // no further allocation-table list
+    put32(76, 0);              // the allocation table is sector 0
+    for (int i = 1; i < 109; ++i)
+        put32(76 + 4 * i, freeSector);
+    const int table = 512;
+    put32(table, tableSector);
+    put32(table + 4, endOfChain);
+    for (int i = 2; i < 128; ++i)
+        put32(table + 4 * i, freeSector);
+    const int directory = 1024;
+    const QString rootName = QStringLiteral("Root Entry");
+    for (int i = 0; i < rootName.size(); ++i)
+        put16(directory + 2 * i, rootName.at(i).unicode());
+    for (int entry = 0; entry < 4; ++entry) {
+        const int at = directory + 128 * entry;
+        put32(at + 68, freeSector);   // left sibling
+        put32(at + 72, freeSector);   // right sibling
+        put32(at + 76, freeSector);   // child
+    }
+    put16(directory + 64, quint16(2 * (rootName.size() + 1)));
+    file[directory + 66] = 5;   // root storage
+    file[directory + 67] = 1;   // black
+    put32(directory + 80, classId.data1);
+    put16(directory + 84, classId.data2);
+    put16(directory + 86, classId.data3);
+    for (int i = 0; i < 8; ++i)
+        file[directory + 88 + i] = char(classId.data4[i]);
+    put32(directory + 116, endOfChain);   // no mini stream
+    return file;
+}
+
+// One slide with two animated embedded objects of other programs: a picture of the system's
+// paint program ("Paint") and an object of an unknown kind ("Other").
+inline QByteArray embeddedObjectDeck()
+{
+    const auto object = [](const char *name, const char *classId, double x) {
+        return QStringLiteral("<draw:frame draw:name=\"%1\" xml:id=\"%1\" draw:id=\"%1\" svg:x=\"%3cm\" svg:y=\"4cm\" "
+                              "svg:width=\"8cm\" svg:height=\"6cm\"><draw:object-ole draw:class-id=\"%2\">"
+                              "<office:binary-data>%4</office:binary-data></draw:object-ole></draw:frame>\n")
+            .arg(QLatin1String(name), QLatin1String(classId))
+            .arg(x)
+            .arg(QString::fromLatin1(oleStorage(QUuid(QLatin1String(classId))).toBase64()));
+    };
+    using namespace detail;
+    const QString shapes = object("Paint", "D3E34B21-9D75-101A-8C3D-00AA001A1652", 2)
+                           + object("Other", "0003000C-0000-0000-C000-000000000046", 14)
+                           + timing(group("next", {appear("on-click", QStringLiteral("Paint"))})
+                                    + group("next", {appear("on-click", QStringLiteral("Other"))}));
+    return (QLatin1String(kDocumentStart) + QStringLiteral(R"( </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Default" style:page-layout-name="PM1"/>
+ </office:master-styles>
+ <office:body>
+  <office:presentation>
+   <draw:page draw:name="Objects" draw:master-page-name="Default">
+%1   </draw:page>
+  </office:presentation>
+ </office:body>
+</office:document>
+)"))
+        .arg(shapes)
         .toUtf8();
 }
 

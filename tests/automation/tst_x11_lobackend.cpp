@@ -171,6 +171,9 @@ private slots:
     void readsWhatTheCaptureReads_data();
     void readsWhatTheCaptureReads();
     void deletesHiddenSlideAndExports();
+    void slideRangeAfterImport();
+    void embeddedPictureObjectsAreNamed_data();
+    void embeddedPictureObjectsAreNamed();
     void transitionsRoundTrip();
     void shapeEffectsRoundTrip();
     void timelineEditsEffects();
@@ -311,6 +314,70 @@ void TestLoBackend::deletesHiddenSlideAndExports()
     QImage firstSlide(m_sandbox.filePath(QStringLiteral("SLIDE1.BMP")));
     QCOMPARE(QColor(firstSlide.pixel(25, 20)).red() > 150, true);
     qDebug("export of %d slides: %lld ms", slides->Count(), timer.elapsed());
+}
+
+// A .pptx whose show runs from slide 2 to slide 2 of 3. The office keeps the first slide of
+// the range as the show's first page and has no last page at all: the end of the range is
+// lost on import, so the show (and the capture) runs from slide 2 to the end.
+void TestLoBackend::slideRangeAfterImport()
+{
+    const QString folder = m_sandbox.mkdir(QStringLiteral("range"));
+    const QString deck = QDir(folder).filePath(QStringLiteral("range.pptx"));
+    QVERIFY(QFile::copy(m_decks.value(QStringLiteral("pptx")), deck));
+    QFile::setPermissions(deck, QFile::ReadOwner | QFile::WriteOwner);
+    m_sandbox.write(QStringLiteral("range/ppt/presProps.xml"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<p:presentationPr xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main"><p:showPr useTimings="0"><p:sldRg st="2" end="2"/></p:showPr></p:presentationPr>
+)");
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), deck, QStringLiteral("ppt/presProps.xml")});
+    if (!zip.waitForFinished(30000) && zip.error() == QProcess::FailedToStart)
+        QSKIP("zip is needed to write the show settings into the deck");
+    QCOMPARE(zip.exitCode(), 0);
+
+    PresentationPtr presentation = m_app->Presentations()->Open(deck, kFalse, kTrue, kFalse);
+    SlideShowSettingsPtr settings = presentation->SlideShowSettings();
+    QCOMPARE(settings->RangeType(), kRangeSlideRange);
+    QCOMPARE(settings->StartingSlide(), 2);
+    QCOMPARE(settings->EndingSlide(), 3);
+    settings->SetRangeType(kRangeAll);
+    QCOMPARE(settings->RangeType(), kRangeAll);
+    QCOMPARE(settings->StartingSlide(), 1);
+}
+
+void TestLoBackend::embeddedPictureObjectsAreNamed_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("fodp") << QStringLiteral("fodp");
+    QTest::newRow("pptx") << QStringLiteral("pptx");
+    // No .ppt: the office writes no objects of other programs into one.
+}
+
+// An embedded picture of the system's paint program is named as the capture looks for it,
+// so that it keeps its animation; an object of another kind keeps its class id.
+void TestLoBackend::embeddedPictureObjectsAreNamed()
+{
+    QFETCH(QString, format);
+    const QString fodp = m_sandbox.write(QStringLiteral("objects/objects.fodp"), lodeck::embeddedObjectDeck());
+    QString deck = fodp;
+    if (format != QLatin1String("fodp")) {
+        QString error;
+        deck = lodeck::convert(fodp, format, QFileInfo(fodp).path(), &error);
+        QVERIFY2(!deck.isEmpty(), qPrintable(error));
+    }
+    PresentationPtr presentation = m_app->Presentations()->Open(deck, kFalse, kTrue, kFalse);
+    ShapesPtr shapes = presentation->Slides()->Item(1)->Shapes();
+    QCOMPARE(shapes->Count(), 2);
+    QStringList names;
+    for (int i = 1; i <= shapes->Count(); ++i) {
+        ShapePtr shape = shapes->Item(i);
+        QCOMPARE(shape->Type(), kShapeTypeEmbeddedOle);
+        QCOMPARE(shape->AnimationSettings()->Animate(), kTrue);
+        names << shape->OLEFormat()->ProgID().toUpper();
+    }
+    QCOMPARE(names.at(0), QStringLiteral("PAINT.PICTURE"));
+    QVERIFY2(!names.at(1).contains(QLatin1String("PAINT.PICTURE")) && !names.at(1).contains(QLatin1String("PHOTOSHOP")),
+             qPrintable(names.at(1)));
 }
 
 void TestLoBackend::transitionsRoundTrip()

@@ -387,7 +387,8 @@ void TestPreviewPlayer::musicLoopsWhilePlayingAndStopsOnPause()
     // A short silent WAV: 8 kHz, 8 bit, mono, 0.2 s.
     QByteArray wav("RIFF");
     const int samples = 1600;
-    auto le32 = [](int v) { return QByteArray::fromRawData(reinterpret_cast<const char *>(&v), 4); };
+    // A deep copy: the bytes of the parameter are gone once the lambda returns.
+    auto le32 = [](int v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
     wav += le32(36 + samples) + "WAVEfmt " + le32(16);
     wav += QByteArray::fromHex("01000100401f0000401f000001000800");
     wav += "data" + le32(samples) + QByteArray(samples, '\x80');

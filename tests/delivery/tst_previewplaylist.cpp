@@ -27,14 +27,16 @@ CCellRecord cell(const QString &file, const QString &shown = QStringLiteral("1")
 
 const QString kRvxHead = QStringLiteral("[Project]\nVERSION=02.00\n[/Project]\n[Data]\n");
 
-// One step as "path x y automatic seconds effect", the path relative to the data folder.
+// One step as "path x y automatic seconds effect", the path relative to the data folder,
+// followed by " movie" when the player plays it as a movie.
 QString describe(const PreviewCell &step, const QString &dataFolder)
 {
     QString path = step.path;
     if (path.startsWith(dataFolder + u'/'))
         path = path.mid(dataFolder.size() + 1);
-    return QStringLiteral("%1 %2 %3 %4 %5 %6")
-        .arg(path).arg(step.x).arg(step.y).arg(step.automatic).arg(step.seconds).arg(step.effect);
+    return QStringLiteral("%1 %2 %3 %4 %5 %6%7")
+        .arg(path).arg(step.x).arg(step.y).arg(step.automatic).arg(step.seconds).arg(step.effect)
+        .arg(step.IsMovie() ? QStringLiteral(" movie") : QString());
 }
 
 } // namespace
@@ -74,7 +76,17 @@ void TestPreviewPlayList::steps_data()
                  cell("DCSD0002.JPG", "0"),
                  cell("DCSD0003.MPG", "1", "MANU", "0030", "")}
         << QString()
-        << QStringList{"DCSD0001.JPG 0 0 1 12 24", "DCSD0003.MPG 0 0 0 30 0"};
+        << QStringList{"DCSD0001.JPG 0 0 1 12 24", "DCSD0003.MPG 0 0 0 30 0 movie"};
+    QTest::newRow("only 1 is shown")
+        << Cells{cell("DCSD0001.JPG", "2"), cell("DCSD0002.JPG", ""), cell("DCSD0003.JPG", " 1"),
+                 cell("DCSD0004.JPG")}
+        << QString() << QStringList{"DCSD0004.JPG 0 0 1 5 0"};
+    QTest::newRow("movie named in lower case")
+        << Cells{cell("dcsd0003.mpg", "1", "MANU", "0030", "")} << QString()
+        << QStringList{"dcsd0003.mpg 0 0 0 30 0 movie"};
+    QTest::newRow("full-width digits are no number")
+        << Cells{cell("DCSD0001.JPG", "1", "AUTO", QString::fromUtf8("１２"))} << QString()
+        << QStringList{"DCSD0001.JPG 0 0 1 0 0"};
     QTest::newRow("animation cell: slide and three shapes")
         << Cells{cell("*ANIMATION=subd0001")}
         << kRvxHead + "SLID0001.JPG,AUTO,0003,DSLV_NONE\n"
@@ -161,6 +173,7 @@ void TestPreviewPlayList::musicAndColour_data()
     QTest::newRow("music on, red, WXGA") << "BGM.WAV" << true << 9 << 1 << true << QColor(255, 0, 0);
     QTest::newRow("music OFF") << "OFF" << true << 0 << 0 << false << QColor(0, 0, 0);
     QTest::newRow("music file gone") << "BGM.WAV" << false << 7 << 0 << false << QColor(0xBF, 0xBF, 0xBF);
+    QTest::newRow("dark green") << "" << false << 2 << 0 << false << QColor(0, 0x7F, 0);
     QTest::newRow("colour index 16 is black") << "" << false << 16 << 0 << false << QColor(0, 0, 0);
     QTest::newRow("colour index -1 is black") << "" << false << -1 << 0 << false << QColor(0, 0, 0);
 }

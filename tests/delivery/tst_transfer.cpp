@@ -192,6 +192,8 @@ void TestTransfer::copiesExactlyTheReferencedFiles()
     QVERIFY(QFile::link(s.dataFolder, s.data(QStringLiteral("SUBD0002/UP"))));
     QVERIFY(QFile::link(s.data(QStringLiteral("SUBD0002/LOOPB")), s.data(QStringLiteral("SUBD0002/LOOPA"))));
     QVERIFY(QFile::link(s.data(QStringLiteral("SUBD0002/LOOPA")), s.data(QStringLiteral("SUBD0002/LOOPB"))));
+    // A medium stored in another letter case than the cell names it still goes.
+    QVERIFY(QFile::rename(s.data(QStringLiteral("DCSD0000.JPS")), s.data(QStringLiteral("dcsd0000.jps"))));
     ReferencedFiles refs = s.references();
     refs.files << s.data(QStringLiteral("SUBD0002.RV_"));
     const QString dest = box.mkdir(QStringLiteral("stick"));
@@ -202,7 +204,6 @@ void TestTransfer::copiesExactlyTheReferencedFiles()
         QStringLiteral("OTHER.sit"),
         QStringLiteral("SHOW.SIT"),
         QStringLiteral("SHOW/DCSD0000.JPG"),
-        QStringLiteral("SHOW/DCSD0000.JPS"),
         QStringLiteral("SHOW/DCSD0001.MPG"),
         QStringLiteral("SHOW/DCSD0003.WAV"),
         QStringLiteral("SHOW/SUBD0002.JPS"),
@@ -210,6 +211,7 @@ void TestTransfer::copiesExactlyTheReferencedFiles()
         QStringLiteral("SHOW/SUBD0002/EXTRA.JPG"),
         QStringLiteral("SHOW/SUBD0002/SHAPE001.JPG"),
         QStringLiteral("SHOW/SUBD0002/SLIDE001.JPG"),
+        QStringLiteral("SHOW/dcsd0000.jps"),
     };
     QCOMPARE(copiedRelative(engine, s.scenarioFolder), expected);
     QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
@@ -349,6 +351,7 @@ void TestTransfer::overlapIsRefused_data()
     QTest::newRow("destination is a link to the scenario folder") << "link";
     QTest::newRow("target data folder is a link to the source data folder") << "target link";
     QTest::newRow("scenario folder inside the target data folder") << "source inside target";
+    QTest::newRow("target data folder is a link to another folder") << "target link elsewhere";
 }
 
 void TestTransfer::overlapIsRefused()
@@ -377,6 +380,11 @@ void TestTransfer::overlapIsRefused()
         } else if (layout == QLatin1String("link")) {
             dest = box.filePath(QStringLiteral("stick"));
             QVERIFY(QFile::link(s.scenarioFolder, dest));
+        } else if (layout == QLatin1String("target link elsewhere")) {
+            dest = box.mkdir(QStringLiteral("stick"));
+            writeFile(box.filePath(QStringLiteral("elsewhere/DCSD0000.JPG")), "theirs");
+            QVERIFY(QFile::link(box.filePath(QStringLiteral("elsewhere")), QDir(dest).filePath(QStringLiteral("SHOW"))));
+            writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), "old");
         } else {
             dest = box.mkdir(QStringLiteral("stick"));
             QVERIFY(QFile::link(s.dataFolder, QDir(dest).filePath(QStringLiteral("SHOW"))));
@@ -386,11 +394,14 @@ void TestTransfer::overlapIsRefused()
     const QStringList before = tree(s.scenarioFolder);
     const QByteArray sit = readFile(s.sit());
 
+    const QStringList elsewhere = tree(box.filePath(QStringLiteral("elsewhere")));
+
     TransferEngine engine(s.dataFolder, dest, s.references());
     QVERIFY(!engine.prepare());
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(tree(s.scenarioFolder), before);
     QCOMPARE(readFile(s.sit()), sit);
+    QCOMPARE(tree(box.filePath(QStringLiteral("elsewhere"))), elsewhere);
 }
 
 void TestTransfer::bindMountedSourceIsRefused()
@@ -464,19 +475,27 @@ void TestTransfer::readOnlyDestination()
 void TestTransfer::pulledDriveStopsTheCopy_data()
 {
     QTest::addColumn<int>("copiedBefore"); // files copied before the stick is pulled
-    QTest::newRow("pulled before the first file") << 0;
-    QTest::newRow("pulled between two files") << 3;
-    QTest::newRow("pulled before the last file") << 8;
+    QTest::addColumn<bool>("whileCopying"); // pulled as the next copy ends, not before it
+    QTest::newRow("pulled before the first file") << 0 << false;
+    QTest::newRow("pulled between two files") << 3 << false;
+    QTest::newRow("pulled before the last file") << 8 << false;
+    QTest::newRow("pulled while the last file copies") << 8 << true;
 }
 
 void TestTransfer::pulledDriveStopsTheCopy()
 {
     QFETCH(int, copiedBefore);
+    QFETCH(bool, whileCopying);
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     testutils::FakeClock clock;
     const Scenario s = Scenario::make(box.path());
     const QString mountPoint = box.mkdir(QStringLiteral("media/stick"));
+    // The disk below the mount point holds a scenario of the same name, which no clean-up
+    // after the pull may touch.
+    writeFile(QDir(mountPoint).filePath(QStringLiteral("SHOW.SIT")), "below");
+    writeFile(QDir(mountPoint).filePath(QStringLiteral("SHOW/DCSD0000.JPG")), "below");
+    const QStringList below = tree(mountPoint);
     ScratchMount stick(mountPoint, "tmpfs", "size=4m");
     DELIVERY_MOUNT_OR_SKIP(stick);
 
@@ -486,14 +505,24 @@ void TestTransfer::pulledDriveStopsTheCopy()
     for (int i = 0; i < copiedBefore; ++i)
         QCOMPARE(engine.copyNext(), TransferEngine::Step::More);
     // As a desktop does when the stick is pulled: the mount goes, its folder stays.
-    stick.unmount();
+    if (whileCopying) {
+        engine.copyFileOp = [&](const QString &source, const QString &target, DurableFiles::Buffer *buffer) {
+            const DurableFiles::Result copied = DurableFiles::copyFile(source, target, buffer);
+            stick.unmount();
+            return copied;
+        };
+    } else {
+        stick.unmount();
+    }
     QCOMPARE(runToEnd(engine), TransferEngine::Step::Failed);
     QCOMPARE(engine.copiedCount(), copiedBefore);
     QCOMPARE(boxes.ids(), QList<int>{61449});
     QVERIFY2(boxes.shown.first().text.endsWith(QStringLiteral("\nドライブが取り外されました。")),
              qPrintable(boxes.shown.first().text));
-    // Nothing landed on the disk below the mount point, and the source is untouched.
-    QVERIFY(tree(mountPoint).isEmpty());
+    // Nothing landed on the disk below the mount point, nothing there was removed, and the
+    // source is untouched.
+    QCOMPARE(tree(mountPoint), below);
+    QCOMPARE(readFile(QDir(mountPoint).filePath(QStringLiteral("SHOW/DCSD0000.JPG"))), QByteArray("below"));
     QCOMPARE(readFile(s.data(QStringLiteral("DCSD0001.MPG"))), QByteArray("movie"));
 }
 

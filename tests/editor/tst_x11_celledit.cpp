@@ -51,6 +51,14 @@ void choose(QMenu *menu, const QString &text)
     QTest::keyClick(menu, Qt::Key_Return);
 }
 
+// The modal dialog of type T once it is the active window, else null.
+template <class T>
+QWidget *activeDialog()
+{
+    auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+    return dialog && dialog->isActiveWindow() ? dialog : nullptr;
+}
+
 // A point on the name of a row, in viewport coordinates.
 QPoint rowCentre(CQVX2View *view, int row)
 {
@@ -110,17 +118,24 @@ void TestX11CellEdit::contextMenuAndDialog()
                auto *menu = qobject_cast<QMenu *>(popup);
                for (QAction *action : menu->actions())
                    items << action->text();
-               whenUp([] { return qobject_cast<CCellPropertiesDlg *>(QApplication::activeModalWidget()); },
+               // A modal dialog is up before the display makes it the active window; until
+               // then its mnemonics do nothing and the focus stays where it was.
+               whenUp([] { return activeDialog<CCellPropertiesDlg>(); },
                       [&](QWidget *widget) {
                           auto *dialog = static_cast<CCellPropertiesDlg *>(widget);
                           dialogSeen = true;
-                          dialog->secondsEdit()->setFocus();
-                          dialog->secondsEdit()->selectAll();
-                          QTest::keyClicks(dialog->secondsEdit(), QStringLiteral("15"));
-                          QTest::keyClick(dialog, Qt::Key_E, Qt::AltModifier);
-                          QCOMPARE(QApplication::focusWidget(), dialog->effectList());
-                          dialog->effectList()->setCurrentIndex(dialog->effectList()->findText(QStringLiteral("ワイプ")));
-                          QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+                          [&] {
+                              dialog->secondsEdit()->setFocus();
+                              dialog->secondsEdit()->selectAll();
+                              QTest::keyClicks(dialog->secondsEdit(), QStringLiteral("15"));
+                              QTest::keyClick(dialog, Qt::Key_E, Qt::AltModifier);
+                              QCOMPARE(QApplication::focusWidget(), dialog->effectList());
+                              dialog->effectList()->setCurrentIndex(dialog->effectList()->findText(QStringLiteral("ワイプ")));
+                              QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+                          }();
+                          // A failed step closes the dialog, so that the test ends at once.
+                          if (QTest::currentTestFailed() && dialog->isVisible())
+                              dialog->reject();
                       });
                choose(menu, QStringLiteral("セルのプロパティ"));
            });

@@ -155,6 +155,7 @@ void TestTransitionEffects::chooseTransition_data()
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
     QTest::newRow("full step keeps its transition") << 24 << false << 24 << 24;
+    QTest::newRow("full step keeps the last of its transitions") << 40 << false << 40 << 40;
     QTest::newRow("shape effect on a full step is a cut") << 50 << false << 0 << 0;
     QTest::newRow("full step random: 0..40") << 63 << false << 0 << 40;
     QTest::newRow("overlay keeps a shape effect") << 56 << true << 56 << 56;
@@ -169,10 +170,22 @@ void TestTransitionEffects::chooseTransition()
     QFETCH(int, low);
     QFETCH(int, high);
     CPreviewRandom random;
-    for (int i = 0; i < 500; ++i) {
+    QSet<int> drawn;
+    for (int i = 0; i < 2000; ++i) {
         const int chosen = ChooseTransition(effect, overlay, random);
         QVERIFY2(chosen >= low && chosen <= high, qPrintable(QString::number(chosen)));
         QVERIFY(chosen != kUnusedTransition);
+        drawn.insert(chosen);
+    }
+    // A random choice draws every transition of its range in time.
+    QCOMPARE(drawn.size(), high - low + 1 - (low <= kUnusedTransition && kUnusedTransition <= high ? 1 : 0));
+    if (effect == 63 && !overlay) {
+        // The unseeded sequence 41, 18467, 6334, 26500 over the 41 full-step transitions.
+        CPreviewRandom again;
+        QList<int> first;
+        for (int i = 0; i < 4; ++i)
+            first << ChooseTransition(63, false, again);
+        QCOMPARE(first, QList<int>({0, 17, 20, 14}));
     }
 }
 
@@ -242,6 +255,10 @@ void TestTransitionEffects::framesAfterChosenPasses_data()
         << 5 << full << false << 0 << true << 0 << "............####";
     QTest::newRow("COVR_RI: enters from the left")
         << 6 << full << false << 1 << true << 0 << "########........";
+    QTest::newRow("COVR_DN: enters from the top")
+        << 7 << full << false << 0 << false << 0 << "####........";
+    QTest::newRow("COVR_UP: enters from the bottom")
+        << 8 << full << false << 0 << false << 0 << "........####";
     QTest::newRow("BXOT: grows from the centre")
         << 22 << full << false << 0 << true << 6 << ".....#####......";
     QTest::newRow("BXIN: closes from the edges")
@@ -264,6 +281,12 @@ void TestTransitionEffects::framesAfterChosenPasses_data()
         << 42 << shape << true << 10 << false << 5 << "........####";
     QTest::newRow("STRH_LE: opens from the right of the region")
         << 54 << shape << true << 10 << true << 4 << "........####....";
+    QTest::newRow("STRH_RI: opens from the left of the region, half its width")
+        << 55 << shape << true << 10 << true << 4 << "....####........";
+    QTest::newRow("CKBD_VERT: the squares of even sum first")
+        << 33 << full << true << 0 << true << 0 << "##########......";
+    QTest::newRow("CKBD_VERT: the other squares in the second half")
+        << 33 << full << true << 10 << true << 0 << "################";
     QTest::newRow("ZOOM_IN: half size in the middle of the region")
         << 57 << shape << true << 10 << true << 5 << "......####......";
 }
@@ -346,9 +369,16 @@ void TestTransitionEffects::fadeThroughBackgroundReachesItExactly()
 {
     Run run(4, QRect(0, 0, 16, 12), false);
     QCOMPARE(run.plan.size(), 7);
+    // Three passes of 1/3, 1/2 and 1 move the old picture to the background in equal steps.
+    const auto near = [](const QColor &c, int red, int green) {
+        return qAbs(c.red() - red) <= 1 && qAbs(c.green() - green) <= 1 && c.blue() == 0;
+    };
     run.runTo(0);
     const QColor third = run.screen.pixelColor(3, 3);
-    QVERIFY(third != kOld && third != kBackground);
+    QVERIFY2(near(third, 133, 53), qPrintable(third.name()));
+    run.runTo(1);
+    const QColor twoThirds = run.screen.pixelColor(3, 3);
+    QVERIFY2(near(twoThirds, 67, 107), qPrintable(twoThirds.name()));
     run.runTo(2);
     QCOMPARE(run.screen, filled(QSize(16, 12), kBackground));
     QCOMPARE(PlanDurationMs(run.plan), 6 * 60);

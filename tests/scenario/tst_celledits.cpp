@@ -53,6 +53,8 @@ private slots:
     void severalCellsTakeOnlyWhatChanged();
     void singleCellTime_data();
     void singleCellTime();
+    void animationCellEditsStayInTheDataFolder_data();
+    void animationCellEditsStayInTheDataFolder();
     void saveForUndoStopsAt999();
 };
 
@@ -193,6 +195,48 @@ void TestCellEdits::singleCellTime()
     QCOMPARE(doc.m_strUndoMode, QStringLiteral("MANU"));
     QCOMPARE(doc.m_strUndoTime, QStringLiteral("0005"));
     QCOMPARE(doc.m_strUndoCode, QStringLiteral("COVR_LE  "));
+}
+
+void TestCellEdits::animationCellEditsStayInTheDataFolder_data()
+{
+    QTest::addColumn<QString>("cellName");
+    QTest::addColumn<QString>("rvx"); // relative to the sandbox; the data folder is S/S
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("in the data folder") << "SUBD0001" << "S/S/SUBD0001.RVX" << true;
+    QTest::newRow("named out of the data folder") << "../../X" << "X.RVX" << false;
+}
+
+// A cell's animation scenario is read and rewritten only inside the data folder, whatever
+// a hand-edited scenario file names.
+void TestCellEdits::animationCellEditsStayInTheDataFolder()
+{
+    QFETCH(QString, cellName);
+    QFETCH(QString, rvx);
+    QFETCH(bool, rewritten);
+    testutils::Sandbox sandbox;
+    testutils::RecordingMessageBoxes boxes;
+    const QByteArray original = "[Project]\nSUBD0001\nVERSION=02.00\nBG_COLOR=000000\n"
+                                "PLAY_MODE=ANIMATION\nBG_MUSIC=OFF\n[/Project]\n[Data]\n"
+                                "SLIDE001.JPG,MANU,0005,NONE     ,0000,0000,1024,0768\n[/Data]\n";
+    sandbox.write(rvx, original);
+    CQVX2Doc doc;
+    doc.m_header.m_strDataFolder = sandbox.mkdir(QStringLiteral("S/S"));
+    CCellRecord animation;
+    animation.m_strFile = QStringLiteral("*ANIMATION=") + cellName;
+    animation.m_strThumb = QStringLiteral("SUBD0001.JPS");
+    doc.Cells()->InsertRow(-1, animation, -1);
+
+    CCellEdits edits(doc);
+    CCellRecord chosen = picture("X.JPG", "1", "AUTO", "42", "");
+    chosen.m_strEffect = QStringLiteral("WIPE");
+    chosen.m_strDirection = QStringLiteral("UP  ");
+    edits.ApplyToSeveralCells({0}, chosen, true, true);
+    QCOMPARE(sandbox.read(rvx).contains("AUTO,0042,WIPE_UP  "), rewritten);
+    sandbox.write(rvx, original);
+    QCOMPARE(edits.ApplyToAnimationCell(0, chosen), rewritten);
+    QCOMPARE(sandbox.read(rvx).contains("AUTO,0042,WIPE_UP  "), rewritten);
+    if (!rewritten)
+        QCOMPARE(sandbox.read(rvx), original);
 }
 
 void TestCellEdits::saveForUndoStopsAt999()

@@ -146,6 +146,7 @@ void TestScenarioDocument::writeThenReadKeepsTheHeader()
     QFETCH(QString, music);
     QFETCH(int, readAspect);
     testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
     FakeHost host;
     CQVX2Doc doc;
     doc.SetHost(&host);
@@ -168,6 +169,7 @@ void TestScenarioDocument::writeThenReadKeepsTheHeader()
     QCOMPARE(reread.m_listDataLines,
              QStringList({"DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ", "[/Data]"}));
     QCOMPARE(reread.m_nEditKind, -1);
+    QCOMPARE(boxes.ids(), QList<int>());
 }
 
 void TestScenarioDocument::failedSaveIsReportedAndChangesNothing()

@@ -58,6 +58,7 @@ void TestScenarioFile::rowRepairs_data()
     QTest::newRow("lower case") << "dcsd0000.jpg,dcsd0000.jps,1,auto,0030,NONE     " << "DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ";
     QTest::newRow("code cut short is blank-filled") << "DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,RAND" << "DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,RAND     ";
     QTest::newRow("short picture row takes defaults") << "DCSD0000.JPG" << "DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ";
+    QTest::newRow("short row keeps its last field") << "DCSD0000.JPG,DCSD0000.JPS,0" << "DCSD0000.JPG,DCSD0000.JPS,0,AUTO,0030,NONE     ";
     QTest::newRow("thumbnail leaving the folder is replaced") << "DCSD0000.JPG,../X.JPS,1,AUTO,0030,NONE     " << "DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     ";
     QTest::newRow("movie shown unless 0") << "DCSD0001.MPEG,X" << "DCSD0001.MPEG,1";
     QTest::newRow("animation without shown flag") << "*ANIMATION=SUBD0002.RVX" << "*ANIMATION=SUBD0002.RVX,1";
@@ -89,6 +90,13 @@ void TestScenarioFile::headerAsWritten()
     QCOMPARE(reread.m_nAspect, 1);
     QCOMPARE(reread.m_nBgColor, 7);
     QCOMPARE(rows, lines.mid(8));
+
+    // Always six digits: a projector reads exactly six.
+    for (const auto &[index, text] : {std::pair(0, "BG_COLOR=000000"), std::pair(2, "BG_COLOR=007F00"),
+                                      std::pair(4, "BG_COLOR=00007F")}) {
+        header.m_nBgColor = index;
+        QCOMPARE(CScenarioFile::HeaderLines(header).at(3), QLatin1String(text));
+    }
 
     QStringList wrongVersion = lines;
     wrongVersion[2] = QStringLiteral("VERSION=04.00");

@@ -127,6 +127,8 @@ void TestScenarioUtil::asciiUpperLeavesOtherScriptsAlone()
 {
     const QString text = QString::fromUtf8("abcＡｂｃαβ写真.jpg");
     QCOMPARE(CScenarioUtil::AsciiUpper(text), QString::fromUtf8("ABCＡｂｃαβ写真.JPG"));
+    // Both ends of a-z, and the characters just outside them.
+    QCOMPARE(CScenarioUtil::AsciiUpper(QStringLiteral("@AZ[`az{")), QStringLiteral("@AZ[`AZ{"));
 }
 
 void TestScenarioUtil::findInFolderToleratesLetterCase()
@@ -360,6 +362,8 @@ void TestScenarioUtil::deleteScenarioFolderRemovesOnlyProgramMadeNames()
     box.write("S/SUBD0002/SHAPE001.JPG", "x");
     box.write("S/SUBD0002/MINE.TXT", "mine");
     box.write("S/NOTES.TXT", "notes");
+    // A user's own folder holding a program-made name is the user's.
+    box.write("S/MINE/DCSD0001.JPG", "mine");
     QVERIFY(QFile::link(box.filePath("victim"), box.filePath("S/SUBD0003")));
     QCOMPARE(DeleteScenarioFolder(box.filePath("S")), 0);
     QVERIFY(!QFile::exists(box.filePath("S/DCSD0001.JPG")));
@@ -367,6 +371,7 @@ void TestScenarioUtil::deleteScenarioFolderRemovesOnlyProgramMadeNames()
     QVERIFY(!QFile::exists(box.filePath("S/SUBD0002/SHAPE001.JPG")));
     QCOMPARE(box.read("S/SUBD0002/MINE.TXT"), QByteArray("mine"));
     QCOMPARE(box.read("S/NOTES.TXT"), QByteArray("notes"));
+    QCOMPARE(box.read("S/MINE/DCSD0001.JPG"), QByteArray("mine"));
     QCOMPARE(box.read("victim/DCSD0001.JPG"), QByteArray("keep"));
 }
 
@@ -397,6 +402,7 @@ void TestScenarioUtil::jpegGrade_data()
     QTest::newRow("written by the program") << QByteArray("20\r\n") << true << 20;
     QTest::newRow("line feed only") << QByteArray("100\n") << true << 100;
     QTest::newRow("leading digits") << QByteArray("4x\r\n") << true << 4;
+    QTest::newRow("plus sign") << QByteArray("+20\r\n") << true << 20;
     QTest::newRow("missing file") << QByteArray() << false << 20;
     // What holds no number says nothing: the grade of a missing file, not the best one.
     QTest::newRow("empty line") << QByteArray("\r\n") << true << 20;

@@ -8,10 +8,15 @@
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XStorageBasedDocument.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/embed/XStorage.hpp>
+#include <com/sun/star/io/XInputStream.hpp>
 #include <com/sun/star/presentation/AnimationEffect.hpp>
 #include <com/sun/star/presentation/ClickAction.hpp>
 #include <com/sun/star/presentation/EffectPresetClass.hpp>
+
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -268,11 +273,78 @@ private:
     ShapeRef m_shape;
 };
 
+// The program name of an embedded object the office knows only by its class id, for the
+// picture objects whose animation the capture keeps; any other class id stands for itself.
+QString progIdOfClassId(const QString &classId)
+{
+    struct Known
+    {
+        const char *classId;
+        const char *progId;
+    };
+    static constexpr Known known[] = {
+        {"D3E34B21-9D75-101A-8C3D-00AA001A1652", "Paint.Picture"},
+    };
+    QString bare = classId.trimmed();
+    if (bare.startsWith(u'{') && bare.endsWith(u'}'))
+        bare = bare.mid(1, bare.size() - 2);
+    for (const Known &k : known) {
+        if (bare.compare(QLatin1String(k.classId), Qt::CaseInsensitive) == 0)
+            return QLatin1String(k.progId);
+    }
+    return classId;
+}
+
+// The class id at the root of a compound file (the storage of another program's object), or
+// an empty string when the bytes are not one.
+QString rootClassIdOf(const QByteArray &file)
+{
+    if (!file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) || file.size() < 512)
+        return {};
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(file.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
+    const int shift = u16(30);
+    if (shift != 9 && shift != 12)
+        return {};
+    const qint64 root = (qint64(u32(48)) + 1) << shift;
+    if (root + 96 > file.size())
+        return {};
+    QString id = QString::asprintf("%08X-%04X-%04X-", u32(root + 80), u16(root + 84), u16(root + 86));
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2)
+            id += u'-';
+        id += QString::asprintf("%02X", quint8(file.at(root + 88 + i)));
+    }
+    return id;
+}
+
+// The first bytes of the stream the document keeps an embedded object in.
+QByteArray storedObjectStart(const Document &doc, const OUString &persistName, sal_Int32 limit)
+{
+    uno::Reference<document::XStorageBasedDocument> storageDoc(doc.model, uno::UNO_QUERY);
+    if (!storageDoc.is() || persistName.isEmpty())
+        return {};
+    uno::Reference<embed::XStorage> storage = storageDoc->getDocumentStorage();
+    if (!storage.is() || !storage->hasByName(persistName) || !storage->isStreamElement(persistName))
+        return {};
+    // A copy: the object itself may hold the stream open.
+    uno::Reference<io::XStream> stream = storage->cloneStreamElement(persistName);
+    uno::Reference<io::XInputStream> input = stream.is() ? stream->getInputStream() : nullptr;
+    if (!input.is())
+        return {};
+    uno::Sequence<sal_Int8> bytes;
+    const sal_Int32 read = input->readBytes(bytes, limit);
+    input->closeInput();
+    return QByteArray(reinterpret_cast<const char *>(bytes.getConstArray()), read);
+}
+
 class LoOLEFormat : public OLEFormat
 {
 public:
-    LoOLEFormat(SessionPtr s, ShapeRef shape) : m_s(std::move(s)), m_shape(std::move(shape)) {}
-    // The office knows embedded objects by class id, which is what it answers here.
+    LoOLEFormat(SessionPtr s, DocumentPtr d, ShapeRef shape)
+        : m_s(std::move(s)), m_d(std::move(d)), m_shape(std::move(shape)) {}
+    // The office names an object of its own by class id; one of another program it keeps as
+    // that program's storage, whose class id it does not report: it is read from the storage.
     QString ProgID() override
     {
         return m_s->call([&] {
@@ -280,12 +352,22 @@ public:
             OUString id;
             if (hasProperty(props, "CLSID"))
                 props->getPropertyValue("CLSID") >>= id;
-            return fromOU(id);
+            QString classId = fromOU(id);
+            if (classId.isEmpty() || classId == QLatin1String("00000000-0000-0000-0000-000000000000")) {
+                OUString persistName;
+                if (hasProperty(props, "PersistName"))
+                    props->getPropertyValue("PersistName") >>= persistName;
+                const QString stored = rootClassIdOf(storedObjectStart(*m_d, persistName, 64 * 1024));
+                if (!stored.isEmpty())
+                    classId = stored;
+            }
+            return progIdOfClassId(classId);
         });
     }
 
 private:
     SessionPtr m_s;
+    DocumentPtr m_d;
     ShapeRef m_shape;
 };
 
@@ -345,7 +427,7 @@ public:
     {
         if (Type() != kShapeTypeEmbeddedOle)
             throw AutomationError(AutomationError::Failed, QStringLiteral("the shape is no embedded object"));
-        return std::make_shared<LoOLEFormat>(m_s, m_shape);
+        return std::make_shared<LoOLEFormat>(m_s, m_d, m_shape);
     }
     AnimationSettingsPtr AnimationSettings() override
     {
