@@ -336,16 +336,12 @@ SlideShowWindowPtr ShowRunner::run()
         for (const auto &node : m_doc->removedEffects)
             removeEffectNode(node);
         m_doc->removedEffects.clear();
-        m_doc->effectCache.clear();
-        uno::Reference<drawing::XDrawPagesSupplier> supplier(m_doc->model, uno::UNO_QUERY_THROW);
-        uno::Reference<drawing::XDrawPages> pages = supplier->getDrawPages();
-        for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
-            uno::Reference<beans::XPropertySet> page(pages->getByIndex(i), uno::UNO_QUERY_THROW);
-            page->setPropertyValue("Change", uno::Any(sal_Int32(0)));
-            if (giveEachShapeItsStep(uno::Reference<drawing::XDrawPage>(page, uno::UNO_QUERY_THROW),
-                                     m_session->office().context()))
-                m_doc->effectCache.clear();
+        for (const auto &page : m_doc->pages) {
+            uno::Reference<beans::XPropertySet> props(page, uno::UNO_QUERY_THROW);
+            props->setPropertyValue("Change", uno::Any(sal_Int32(0)));
+            giveEachShapeItsStep(page, m_session->office().context());
         }
+        animationTreesChanged(*m_doc);
         uno::Reference<beans::XPropertySet> settings(presentationOf(m_doc), uno::UNO_QUERY_THROW);
         settings->setPropertyValue("IsAutomatic", uno::Any(false));
         settings->setPropertyValue("IsEndless", uno::Any(false));
