@@ -76,6 +76,10 @@ bool TransferEngine::prepare()
 {
     if (!waitForDrive())
         return false;
+    // A destination typed in that does not exist yet is made, one level deep: the folder it
+    // goes into is on the drive that has just answered. A file in its place stays.
+    if (!QFileInfo(m_destination).isDir() && !QDir().mkdir(m_destination))
+        return false;
     const QString canonical = QFileInfo(m_destination).canonicalFilePath();
     if (canonical.isEmpty())
         return false;
@@ -97,7 +101,11 @@ bool TransferEngine::prepare()
 
 bool TransferEngine::waitForDrive()
 {
-    while (!driveAnswers(m_destination)) {
+    // The drive is what holds the destination: the destination itself, or while it is still
+    // to be made, the folder it goes into. Anything missing above that is a drive that is
+    // not there (yet).
+    const QString drive = QFileInfo(m_destination).isDir() ? m_destination : QFileInfo(m_destination).path();
+    while (!driveAnswers(drive)) {
         if (AppServices::RetryCancelBox(DeliveryText::driveNotReady(m_destination)) != QMessageBox::Retry)
             return false;
     }

@@ -30,14 +30,15 @@ public:
 
     TransferEngine(const QString &dataFolder, const QString &destination, const ReferencedFiles &refs);
 
-    // Is the destination there? Replaceable for tests; by default the folder must exist and
-    // its volume must answer.
+    // Does the drive answer at this folder (the destination, or the folder it is to be made
+    // in)? Replaceable for tests; by default the folder must exist and its volume must answer.
     std::function<bool(const QString &)> driveAnswers;
 
-    // Waits for the drive (Retry/Cancel), refuses a copy onto or into the scenario itself
-    // and a destination with 255 or more scenario files, asks before replacing a scenario
-    // of the same name, and lists the files to copy. False when the transfer cannot go on
-    // (the user has been told, except for a copy onto the scenario itself).
+    // Waits for the drive (Retry/Cancel), makes the destination folder when only its last
+    // level is missing, refuses a copy onto or into the scenario itself and a destination
+    // with 255 or more scenario files, asks before replacing a scenario of the same name,
+    // and lists the files to copy. False when the transfer cannot go on (the user has been
+    // told, except for a copy onto the scenario itself and a destination that cannot be made).
     bool prepare();
 
     // The work of the next step: the copy of the next file, after the last one with the

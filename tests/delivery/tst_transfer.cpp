@@ -113,6 +113,8 @@ private slots:
     void copyKeepsEveryByte();
     void driveThatDoesNotAnswer_data();
     void driveThatDoesNotAnswer();
+    void destinationStillToBeMade_data();
+    void destinationStillToBeMade();
     void percentAfterEachCopy_data();
     void percentAfterEachCopy();
     void copyNeverWritesThroughALink();
@@ -637,6 +639,47 @@ void TestTransfer::driveThatDoesNotAnswer()
     QCOMPARE(boxes.shown.size(), answers.size());
     QCOMPARE(boxes.shown.first().buttons, QMessageBox::Retry | QMessageBox::Cancel);
     QVERIFY(boxes.shown.first().text.contains(dest));
+}
+
+void TestTransfer::destinationStillToBeMade_data()
+{
+    // A typed destination below the drive: its last level is made, nothing above it.
+    QTest::addColumn<QString>("typed"); // below the sandbox; "stick" exists
+    QTest::addColumn<bool>("prepared");
+    QTest::addColumn<int>("notReadyBoxes");
+    QTest::newRow("last level missing") << "stick/SHOWS" << true << 0;
+    QTest::newRow("last level missing, typed with a slash") << "stick/SHOWS/" << true << 0;
+    QTest::newRow("its parent missing too: the drive is not ready") << "stick/NEW/SHOWS" << false << 1;
+    QTest::newRow("a file in its place") << "stick/FILE" << false << 0;
+}
+
+void TestTransfer::destinationStillToBeMade()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, prepared);
+    QFETCH(int, notReadyBoxes);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    boxes.defaultAnswer = QMessageBox::Cancel; // a Retry loop would never end
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString stick = box.mkdir(QStringLiteral("stick"));
+    writeFile(QDir(stick).filePath(QStringLiteral("FILE")), "user's file");
+
+    TransferEngine engine(s.dataFolder, box.filePath(typed), s.references());
+    QCOMPARE(engine.prepare(), prepared);
+    QCOMPARE(boxes.shown.size(), notReadyBoxes);
+    if (notReadyBoxes)
+        QCOMPARE(boxes.shown.first().buttons, QMessageBox::Retry | QMessageBox::Cancel);
+    if (!prepared) {
+        QCOMPARE(tree(stick), QStringList{QStringLiteral("FILE")});
+        QCOMPARE(readFile(QDir(stick).filePath(QStringLiteral("FILE"))), QByteArray("user's file"));
+        return;
+    }
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
+    const QString dest = QDir(stick).filePath(QStringLiteral("SHOWS"));
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0001.MPG"))), QByteArray("movie"));
 }
 
 void TestTransfer::percentAfterEachCopy_data()
