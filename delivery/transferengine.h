@@ -54,8 +54,10 @@ public:
     // Both of the above in one call.
     Step copyNext() { return finishStep(nextStep()()); }
 
-    // Copies one file; replaceable for tests (a drive that stalls or fails).
-    std::function<DurableFiles::Result(const QString &, const QString &, DurableFiles::Buffer *)> copyFileOp;
+    // Copies one file (source, destination, path below it); replaceable for tests (a drive
+    // that stalls or fails).
+    std::function<DurableFiles::Result(const QString &, const QString &, const QString &, DurableFiles::Buffer *)>
+        copyFileOp;
 
     int copiedCount() const { return m_index; }
     int fileCount() const { return int(m_files.size()); }
@@ -68,6 +70,10 @@ public:
 
     static bool defaultDriveAnswers(const QString &destination);
     static constexpr int kMaxScenarioFiles = 255;
+    // The name a scenario file is copied under until everything else of the scenario is on
+    // the medium ("SHOW.SI_" for "SHOW.SIT"): a drive is never left with a scenario file
+    // whose media are not all there.
+    static QString partName(const QString &name);
 
 private:
     bool waitForDrive();
@@ -75,6 +81,10 @@ private:
     bool countScenarioFiles() const;
     bool confirmReplace();
     bool buildFileList();
+    bool refuseSourceLink(const QString &path);
+    bool fitsInPlaceOfTheOldCopy() const;
+    QString relativeTarget(const QString &source) const;
+    QStringList scenarioFileTargets() const;
     QStringList foldersToFlush() const;
     void fail(const StepResult &result, const QString &what);
 

@@ -81,6 +81,9 @@ public:
     void WaitForThumbnails();
     // Drops the thumbnails not made yet (the scenario is closing).
     void CancelThumbnails();
+    // Makes the thumbnails of rows first to last at once when they are still waiting (the
+    // list is about to show them).
+    void MakeThumbnailsNow(int first, int last);
 
 signals:
     void thumbnailsLoaded();
