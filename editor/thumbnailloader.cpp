@@ -21,8 +21,28 @@ CThumbnailLoader::~CThumbnailLoader()
     Cancel();
 }
 
+namespace {
+
+// A list holds hundreds of these for as long as the scenario is open: three bytes a pixel
+// keep every colour of the opaque picture and a quarter less memory than four.
+void compact(QImage &icon)
+{
+    if (!icon.isNull() && !icon.hasAlphaChannel() && icon.depth() == 32)
+        icon.convertTo(QImage::Format_RGB888);
+}
+
+} // namespace
+
 ThumbnailResult CThumbnailLoader::Make(const CCellImporter &importer, const QSize &iconSize,
                                        const ThumbnailJob &job)
+{
+    ThumbnailResult result = makeIcon(importer, iconSize, job);
+    compact(result.icon);
+    return result;
+}
+
+ThumbnailResult CThumbnailLoader::makeIcon(const CCellImporter &importer, const QSize &iconSize,
+                                           const ThumbnailJob &job)
 {
     ThumbnailResult result;
     result.key = job.key;

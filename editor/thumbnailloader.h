@@ -75,6 +75,8 @@ private:
         ThumbnailJob job;
     };
 
+    static ThumbnailResult makeIcon(const CCellImporter &importer, const QSize &iconSize,
+                                    const ThumbnailJob &job);
     void work();
     void deliver();
     void postDelivery(); // with m_mutex held
