@@ -1,6 +1,7 @@
 // The scenario document: writing and reading scenario files, opening presentations as new
 // scenarios, the save prompt, closing, and the files made since the last save.
 #include "appservices.h"
+#include "cutoffsave.h"
 #include "qvx2doc.h"
 #include "qvx2dochost.h"
 #include "readonlyfolder.h"
@@ -80,6 +81,7 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void failedSaveRefusesToClose();
     void saveScenarioToPathNamesTheFile();
+    void saveWritesThroughTheUsersLinks();
     void saveCutOffKeepsScenarioAndGradeTogether_data();
     void saveCutOffKeepsScenarioAndGradeTogether();
     void openReportsEachFailure_data();
@@ -248,6 +250,28 @@ void TestScenarioDocument::saveScenarioToPathNamesTheFile()
     QCOMPARE(doc.SaveScenarioToPath(box.filePath("S/S.SIT")), 0);
 }
 
+// In the user's own scenario folder a scenario file or grade file that is a link is saved
+// through, as editors do: the link stays and the file it names gets the new content.
+void TestScenarioDocument::saveWritesThroughTheUsersLinks()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CQVX2Doc doc;
+    prepareHeader(doc, box, "S");
+    box.write("kept/S.SIT", "old");
+    box.write("kept/GRADE", "4\r\n");
+    QVERIFY(QFile::link(box.filePath("kept/S.SIT"), box.filePath("S/S.SIT")));
+    QVERIFY(QFile::link(box.filePath("kept/GRADE"), box.filePath("S/JPEGGRADE.DAT")));
+    doc.m_header.m_nJpegGrade = 100;
+    addRows(doc, {picture("DCSD0000.JPG")});
+    QVERIFY(doc.OnSaveDocument(box.filePath("S/S.SIT")));
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(QFileInfo(box.filePath("S/S.SIT")).isSymLink());
+    QVERIFY(QFileInfo(box.filePath("S/JPEGGRADE.DAT")).isSymLink());
+    QVERIFY(box.read("kept/S.SIT").contains("DCSD0000.JPG"));
+    QCOMPARE(box.read("kept/GRADE"), QByteArray("100\r\n"));
+}
+
 void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether_data()
 {
     QTest::addColumn<int>("endsAt"); // the write point at which the save ends (0: it does not)
@@ -261,7 +285,6 @@ void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether_data()
 void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether()
 {
     QFETCH(int, endsAt);
-    struct Ended {};
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     CQVX2Doc doc;
@@ -274,20 +297,10 @@ void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether()
 
     doc.m_header.m_nJpegGrade = 100;
     addRows(doc, {picture("DCSD0001.JPG")});
-    int points = 0;
-    CScenarioUtil::SaveStepHook = [&](const QString &, CScenarioUtil::SaveStep) {
-        if (++points == endsAt)
-            throw Ended();
-    };
-    bool ended = false;
-    try {
-        doc.OnSaveDocument(path);
-    } catch (const Ended &) {
-        ended = true;
-    }
-    CScenarioUtil::SaveStepHook = nullptr;
+    const CutOffSave save(endsAt, [&] { doc.OnSaveDocument(path); });
+    const bool ended = save.ended;
     QCOMPARE(ended, endsAt != 0);
-    QCOMPARE(points, endsAt != 0 ? endsAt : 4);
+    QCOMPARE(save.points, endsAt != 0 ? endsAt : 4);
 
     const QByteArray sit = box.read("S/S.SIT");
     const bool second = sit != first;
