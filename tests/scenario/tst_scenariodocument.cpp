@@ -1,6 +1,7 @@
 // The scenario document: writing and reading scenario files, opening presentations as new
 // scenarios, the save prompt, closing, and the files made since the last save.
 #include "appservices.h"
+#include "cutoffsave.h"
 #include "qvx2doc.h"
 #include "qvx2dochost.h"
 #include "readonlyfolder.h"
@@ -80,6 +81,9 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void failedSaveRefusesToClose();
     void saveScenarioToPathNamesTheFile();
+    void saveWritesThroughTheUsersLinks();
+    void saveCutOffKeepsScenarioAndGradeTogether_data();
+    void saveCutOffKeepsScenarioAndGradeTogether();
     void openReportsEachFailure_data();
     void openReportsEachFailure();
     void openTakesFoldersAndGrade();
@@ -244,6 +248,72 @@ void TestScenarioDocument::saveScenarioToPathNamesTheFile()
     QCOMPARE(boxes.ids(), QList<int>{1046});
     QVERIFY(boxes.shown.first().text.contains(path));
     QCOMPARE(doc.SaveScenarioToPath(box.filePath("S/S.SIT")), 0);
+}
+
+// In the user's own scenario folder a scenario file or grade file that is a link is saved
+// through, as editors do: the link stays and the file it names gets the new content.
+void TestScenarioDocument::saveWritesThroughTheUsersLinks()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CQVX2Doc doc;
+    prepareHeader(doc, box, "S");
+    box.write("kept/S.SIT", "old");
+    box.write("kept/GRADE", "4\r\n");
+    QVERIFY(QFile::link(box.filePath("kept/S.SIT"), box.filePath("S/S.SIT")));
+    QVERIFY(QFile::link(box.filePath("kept/GRADE"), box.filePath("S/JPEGGRADE.DAT")));
+    doc.m_header.m_nJpegGrade = 100;
+    addRows(doc, {picture("DCSD0000.JPG")});
+    QVERIFY(doc.OnSaveDocument(box.filePath("S/S.SIT")));
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(QFileInfo(box.filePath("S/S.SIT")).isSymLink());
+    QVERIFY(QFileInfo(box.filePath("S/JPEGGRADE.DAT")).isSymLink());
+    QVERIFY(box.read("kept/S.SIT").contains("DCSD0000.JPG"));
+    QCOMPARE(box.read("kept/GRADE"), QByteArray("100\r\n"));
+}
+
+void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether_data()
+{
+    QTest::addColumn<int>("endsAt"); // the write point at which the save ends (0: it does not)
+    for (int point = 1; point <= 4; ++point)
+        QTest::addRow("ended at write point %d of 4", point) << point;
+    QTest::newRow("not ended") << 0;
+}
+
+// A save ended at any point, as by a kill: the scenario file is that of one save or the
+// other, whole, and a scenario file that got through stands beside its own grade.
+void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether()
+{
+    QFETCH(int, endsAt);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CQVX2Doc doc;
+    prepareHeader(doc, box, "S");
+    const QString path = box.filePath("S/S.SIT");
+    doc.m_header.m_nJpegGrade = 4;
+    addRows(doc, {picture("DCSD0000.JPG")});
+    QVERIFY(doc.OnSaveDocument(path));
+    const QByteArray first = box.read("S/S.SIT");
+
+    doc.m_header.m_nJpegGrade = 100;
+    addRows(doc, {picture("DCSD0001.JPG")});
+    const CutOffSave save(endsAt, [&] { doc.OnSaveDocument(path); });
+    const bool ended = save.ended;
+    QCOMPARE(ended, endsAt != 0);
+    QCOMPARE(save.points, endsAt != 0 ? endsAt : 4);
+
+    const QByteArray sit = box.read("S/S.SIT");
+    const bool second = sit != first;
+    if (second)
+        QVERIFY(sit.contains("DCSD0001.JPG") && sit.endsWith("[/Data]\n"));
+    CScenarioHeader read;
+    read.m_strScenarioFolder = box.filePath("S");
+    CScenarioUtil::ReadJpegGrade(read);
+    if (second)
+        QCOMPARE(read.m_nJpegGrade, 100);
+    QVERIFY(read.m_nJpegGrade == 4 || read.m_nJpegGrade == 100);
+    if (!ended)
+        QVERIFY(second);
 }
 
 void TestScenarioDocument::openReportsEachFailure_data()
