@@ -101,14 +101,21 @@ QList<CFolderTreeCtrl::Root> CFolderTreeCtrl::DefaultRoots()
     return roots;
 }
 
+const QIcon &CFolderTreeCtrl::itemIcon(bool volume)
+{
+    QIcon &icon = volume ? m_driveIcon : m_folderIcon;
+    if (icon.isNull())
+        icon = QFileIconProvider().icon(volume ? QAbstractFileIconProvider::Drive : QAbstractFileIconProvider::Folder);
+    return icon;
+}
+
 QTreeWidgetItem *CFolderTreeCtrl::makeItem(const QString &path, const QString &text, bool volume)
 {
-    static QFileIconProvider icons;
     auto *item = new QTreeWidgetItem(QStringList(text));
     item->setData(0, PathRole, path);
     item->setData(0, VolumeRole, volume);
     item->setToolTip(0, path);
-    item->setIcon(0, icons.icon(volume ? QAbstractFileIconProvider::Drive : QAbstractFileIconProvider::Folder));
+    item->setIcon(0, itemIcon(volume));
     if (hasSubFolders(path))
         item->addChild(new QTreeWidgetItem(QStringList(QString())));
     return item;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QTreeWidget>
@@ -70,6 +71,8 @@ private:
     void onItemCollapsed(QTreeWidgetItem *item);
     void onCurrentItemChanged();
     QTreeWidgetItem *makeItem(const QString &path, const QString &text, bool volume);
+    // The folder and drive icons, looked up in the icon theme once for every item.
+    const QIcon &itemIcon(bool volume);
     void listChildren(QTreeWidgetItem *item);
     void resetChildren(QTreeWidgetItem *item);
     void restoreExpanded(QTreeWidgetItem *item, const QStringList &expanded);
@@ -85,6 +88,8 @@ private:
 
     std::function<QList<Root>()> m_rootsSource;
     QList<Root> m_roots;
+    QIcon m_folderIcon;
+    QIcon m_driveIcon;
     QFileSystemWatcher *m_folderWatcher = nullptr;
     QTimer *m_folderSettle = nullptr;
     QStringList m_changedFolders;

@@ -222,8 +222,9 @@ void CAutorunEditDlg::accept()
         return;
     if (const int error = *saved) {
         // The list is not on the drive: say so and keep the edits for another try.
-        const QString text = DeliveryText::withReason(
-            DeliveryText::format(MessageId::kCannotOpenFile, {AutorunFile::pathOn(m_list.root())}), error);
+        const QString path = AutorunFile::pathOn(m_list.root());
+        const QString text =
+            DeliveryText::withReason(DeliveryText::format(MessageId::kCannotOpenFile, {path}), error, path);
         AppServices::Ask(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
                          MessageId::kCannotOpenFile);
         return;

@@ -99,8 +99,16 @@ bool AutorunFile::write(const QString &root, const QStringList &entries, bool re
 bool AutorunFile::removeEntries(const QString &root, const QStringList &scenarios, int *error)
 {
     Contents contents;
-    if (!read(root, &contents).ok())
+    const BoundedFile::Result read = AutorunFile::read(root, &contents);
+    if (read.status == BoundedFile::Status::Missing)
         return true;
+    if (!read.ok()) {
+        // A list that is a link or no plain file is not the drive's own: it is left as it is,
+        // and the caller says why its lines could not be taken out.
+        if (error)
+            *error = read.status == BoundedFile::Status::IsLink ? ELOOP : (read.error != 0 ? read.error : EINVAL);
+        return false;
+    }
     QSet<QString> gone;
     for (const QString &scenario : scenarios)
         gone.insert(CScenarioUtil::AsciiUpper(scenario));

@@ -34,7 +34,7 @@ QString DeliveryText::driveNotReady(const QString &root)
     return text;
 }
 
-QString DeliveryText::reason(int error)
+QString DeliveryText::reason(int error, const QString &path)
 {
     switch (error) {
     case EROFS:
@@ -57,15 +57,15 @@ QString DeliveryText::reason(int error)
     // Refused by the program itself: the drive's file is a link, or another file system is
     // mounted where the program's own file or folder belongs.
     case ELOOP:
-        return StringTable::text(MessageId::kLinkRefused);
+        return format(MessageId::kLinkRefused, {path});
     case EXDEV:
-        return StringTable::text(MessageId::kOtherVolume);
+        return format(MessageId::kOtherVolume, {path});
     default:
         return format(MessageId::kIoError, {QString::number(error)});
     }
 }
 
-QString DeliveryText::withReason(const QString &text, int error)
+QString DeliveryText::withReason(const QString &text, int error, const QString &path)
 {
-    return text + QLatin1Char('\n') + reason(error);
+    return text + QLatin1Char('\n') + reason(error, path);
 }

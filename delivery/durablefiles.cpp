@@ -1,5 +1,7 @@
 #include "durablefiles.h"
 
+#include "linksafefs.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -47,7 +49,8 @@ DurableFiles::Result failure(int error, bool sourceFailed = false)
 
 } // namespace
 
-DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString &target, Buffer *buffer)
+DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString &root, const QString &relative,
+                                            Buffer *buffer)
 {
     Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -58,10 +61,10 @@ DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString
     if (!S_ISREG(st.st_mode))
         return failure(EISDIR, true);
 
-    Fd out(::open(QFile::encodeName(target).constData(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (out.get() < 0)
-        return failure(errno);
+    const int made = LinkSafeFs::CreateFileBelow(root, relative);
+    if (made < 0)
+        return failure(-made);
+    Fd out(made);
 
     // The kernel copies without a round trip through this process where both volumes allow
     // it; elsewhere (across file system types, FUSE) it refuses at once and the loop below

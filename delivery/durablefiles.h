@@ -23,9 +23,12 @@ public:
     // clear a buffer for each one.
     using Buffer = std::vector<char>;
 
-    // Copies `source` over `target` (replacing it). A target that is a symbolic link is
-    // refused rather than written through. Nothing is flushed to the medium.
-    static Result copyFile(const QString &source, const QString &target, Buffer *buffer = nullptr);
+    // Copies `source` to `relative` below the folder `root` (replacing it), making the
+    // folders on the way. Nothing on the way is followed when it is a link, and nothing is
+    // written on another file system than root's: such a target fails with ELOOP or EXDEV
+    // instead of writing wherever it leads. Nothing is flushed to the medium.
+    static Result copyFile(const QString &source, const QString &root, const QString &relative,
+                           Buffer *buffer = nullptr);
     // Flushes the volume that holds `volumeFolder`; on a FUSE volume also each of `files`
     // and `folders` (folders last: a folder's entry lives in its parent, so list them
     // deepest first).

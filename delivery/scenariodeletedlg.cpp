@@ -128,13 +128,14 @@ void CScenarioDeleteDlg::accept()
     if (!outcome.autorunPath.isEmpty())
         AppServices::Ask(DeliveryText::withReason(DeliveryText::format(MessageId::kCannotOpenFile,
                                                                        {outcome.autorunPath}),
-                                                  outcome.autorunError),
+                                                  outcome.autorunError, outcome.autorunPath),
                          QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
                          MessageId::kCannotOpenFile);
     if (!outcome.ok) {
         // The rest stays; the list shows what is left so that the user can try again.
         AppServices::Ask(DeliveryText::withReason(
-                             DeliveryText::format(MessageId::kCannotDelete, {outcome.failedPath}), outcome.error),
+                             DeliveryText::format(MessageId::kCannotDelete, {outcome.failedPath}), outcome.error,
+                             outcome.failedPath),
                          QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
                          MessageId::kCannotDelete);
         if (m_volume.stillAt(m_listedFolder))

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,9 +55,8 @@ bool isMovieThumbnailName(const QString &path, const QStringList &refs)
 TransferEngine::TransferEngine(const QString &dataFolder, const QString &destination,
                                const ReferencedFiles &refs)
     : driveAnswers(&TransferEngine::defaultDriveAnswers)
-    , copyFileOp([](const QString &source, const QString &target, DurableFiles::Buffer *buffer) {
-        return DurableFiles::copyFile(source, target, buffer);
-    })
+    , copyFileOp([](const QString &source, const QString &root, const QString &relative,
+                    DurableFiles::Buffer *buffer) { return DurableFiles::copyFile(source, root, relative, buffer); })
     , m_dataFolder(cleanAbsolute(dataFolder))
     , m_destination(cleanAbsolute(destination))
     , m_refs(refs)
@@ -75,6 +75,10 @@ bool TransferEngine::defaultDriveAnswers(const QString &destination)
 bool TransferEngine::prepare()
 {
     if (!waitForDrive())
+        return false;
+    // A destination typed in that does not exist yet is made, one level deep: the folder it
+    // goes into is on the drive that has just answered. A file in its place stays.
+    if (!QFileInfo(m_destination).isDir() && !QDir().mkdir(m_destination))
         return false;
     const QString canonical = QFileInfo(m_destination).canonicalFilePath();
     if (canonical.isEmpty())
@@ -97,7 +101,11 @@ bool TransferEngine::prepare()
 
 bool TransferEngine::waitForDrive()
 {
-    while (!driveAnswers(m_destination)) {
+    // The drive is what holds the destination: the destination itself, or while it is still
+    // to be made, the folder it goes into. Anything missing above that is a drive that is
+    // not there (yet).
+    const QString drive = QFileInfo(m_destination).isDir() ? m_destination : QFileInfo(m_destination).path();
+    while (!driveAnswers(drive)) {
         if (AppServices::RetryCancelBox(DeliveryText::driveNotReady(m_destination)) != QMessageBox::Retry)
             return false;
     }
@@ -147,6 +155,15 @@ bool TransferEngine::confirmReplace()
                              QMessageBox::NoButton, MessageId::kReplaceQuestion)
             != QMessageBox::Ok)
             return false;
+        // The old copy goes only for a new one that fits in its place: a drive too small
+        // keeps the scenario it had.
+        if (!fitsInPlaceOfTheOldCopy()) {
+            AppServices::AskId(MessageId::kDiskFull, QMessageBox::Ok, QMessageBox::NoIcon);
+            return false;
+        }
+        // Its scenario file first: from here on the drive lists no scenario of this name
+        // until the new one is complete.
+        ::unlink(QFile::encodeName(targetScenarioFile()).constData());
         DeleteScenarioFolder(m_targetData);
     } else {
         Clock::instance()->wait(2000);
@@ -174,9 +191,15 @@ bool TransferEngine::buildFileList()
     for (const QString &ref : m_refs.folders)
         refFolders.insert(cleanAbsolute(ref));
 
+    // Links are not copied: what they lead to is none of the scenario's and may be anything
+    // of the user's. A link where the scenario needs one of its media stops the transfer;
+    // other links stay behind. Only the scenario's own file is read through a link, as its
+    // saves write through it.
+    QStringList scenarioFiles;
     for (const QFileInfo &entry : LinkSafeFs::Entries(m_scenarioFolder)) {
-        if (isFile(entry) && endsWithNoCase(entry.fileName(), QLatin1String("SIT")))
-            m_files.append(entry.filePath());
+        if (isFile(entry) && endsWithNoCase(entry.fileName(), QLatin1String("SIT"))
+            && (!entry.isSymLink() || entry.filePath() == m_dataFolder + QLatin1String(".SIT")))
+            scenarioFiles.append(entry.filePath());
     }
     QStringList subFolders;
     for (const QFileInfo &entry : LinkSafeFs::Entries(m_dataFolder)) {
@@ -185,15 +208,26 @@ bool TransferEngine::buildFileList()
                 subFolders.append(entry.filePath());
         } else if (isFile(entry) && !endsWithNoCase(entry.fileName(), QLatin1String("RV_"))
                    && refFiles.contains(entry.filePath())) {
+            if (entry.isSymLink())
+                return refuseSourceLink(entry.filePath());
             m_files.append(entry.filePath());
         }
     }
     for (const QString &folder : subFolders) {
         for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
-            if (isFile(entry))
-                m_files.append(entry.filePath());
+            if (!isFile(entry))
+                continue;
+            if (entry.isSymLink()) {
+                if (refFiles.contains(entry.filePath()))
+                    return refuseSourceLink(entry.filePath());
+                continue;
+            }
+            m_files.append(entry.filePath());
         }
     }
+    // The scenario files go last, so that a scenario on the drive is listed only once all
+    // its media are there.
+    m_files += scenarioFiles;
 
     // Every referenced medium must be on its way: a scenario that arrives without one of its
     // files plays wrong on the projector while the transfer said it succeeded.
@@ -217,24 +251,104 @@ bool TransferEngine::buildFileList()
     return true;
 }
 
+bool TransferEngine::refuseSourceLink(const QString &path)
+{
+    AppServices::Ask(DeliveryText::withReason(DeliveryText::format(MessageId::kCannotCopy, {path}), ELOOP, path),
+                     QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton, MessageId::kCannotCopy);
+    return false;
+}
+
+namespace {
+
+qint64 roundUp(qint64 bytes, qint64 block)
+{
+    return (bytes + block - 1) / block * block;
+}
+
+// Bytes taken by the program-made files that DeleteScenarioFolder removes from `folder`.
+qint64 generatedBytes(const QString &folder, qint64 block, int levels)
+{
+    qint64 total = 0;
+    for (const QFileInfo &entry : LinkSafeFs::Entries(folder)) {
+        if (!IsGeneratedName(entry.fileName()))
+            continue;
+        if (LinkSafeFs::IsRealFolder(entry)) {
+            if (levels > 0)
+                total += generatedBytes(entry.filePath(), block, levels - 1) + block;
+        } else if (!entry.isSymLink() && entry.isFile()) {
+            total += roundUp(entry.size(), block);
+        }
+    }
+    return total;
+}
+
+} // namespace
+
+bool TransferEngine::fitsInPlaceOfTheOldCopy() const
+{
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(m_destination).constData(), &fs) != 0)
+        return true; // the copy will say what is wrong with the drive
+    const qint64 block = qMax<qint64>(512, qint64(fs.f_bsize));
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    // Each file takes whole blocks; each folder at least one, and every 64 names another
+    // block of folder entries on FAT.
+    QSet<QString> folders;
+    qint64 needed = 0;
+    for (const QString &file : m_files) {
+        needed += roundUp(QFileInfo(file).size(), block);
+        folders.insert(QFileInfo(relativeTarget(file)).path());
+    }
+    needed += qint64(folders.size()) * block + qint64(m_files.size() / 64 + 1) * block;
+    qint64 freed = 0;
+    const QFileInfo oldScenario(targetScenarioFile());
+    if (oldScenario.isFile() && !oldScenario.isSymLink())
+        freed += roundUp(oldScenario.size(), block);
+    if (LinkSafeFs::IsRealFolder(QFileInfo(m_targetData)) && LinkSafeFs::SameMount(m_targetData, m_destination))
+        freed += generatedBytes(m_targetData, block, 1);
+    return needed <= free + freed;
+}
+
+QString TransferEngine::relativeTarget(const QString &source) const
+{
+    return source.mid(m_scenarioFolder.size() + 1);
+}
+
+QString TransferEngine::partName(const QString &name)
+{
+    return name.chopped(1) + QLatin1Char('_');
+}
+
+QStringList TransferEngine::scenarioFileTargets() const
+{
+    QStringList names;
+    for (const QString &file : m_files) {
+        const QString relative = relativeTarget(file);
+        if (!relative.contains(u'/'))
+            names.append(relative);
+    }
+    return names;
+}
+
 TransferEngine::StepWork TransferEngine::nextStep()
 {
     const VolumeIdentity volume = m_volume;
     const QString destination = m_destination;
     QStringList written = m_written;
-    QString source, target, parent;
+    QString source, relative;
     if (m_index < m_files.size()) {
         source = m_files[m_index];
-        target = QDir(m_destination).filePath(source.mid(m_scenarioFolder.size() + 1));
-        parent = QFileInfo(target).path();
+        relative = relativeTarget(source);
+        const QString parent = QFileInfo(QDir(m_destination).filePath(relative)).path();
         if (parent != m_destination)
             m_touchedFolders.insert(parent);
         else
-            parent.clear();
-        written.append(target);
+            relative = partName(relative); // a scenario file: put in place at the end
+        written.append(QDir(m_destination).filePath(relative));
     }
     const bool last = m_index + 1 >= m_files.size();
     const QStringList folders = last ? foldersToFlush() : QStringList();
+    const QStringList scenarioFiles = last ? scenarioFileTargets() : QStringList();
     const QString targetData = m_targetData;
     const auto copy = copyFileOp;
     const auto buffer = m_buffer;
@@ -246,9 +360,7 @@ TransferEngine::StepWork TransferEngine::nextStep()
             return result;
         }
         if (!source.isEmpty()) {
-            if (!parent.isEmpty())
-                QDir().mkdir(parent);
-            result.io = copy(source, target, buffer.get());
+            result.io = copy(source, destination, relative, buffer.get());
             if (!result.io.ok)
                 return result;
         }
@@ -257,7 +369,20 @@ TransferEngine::StepWork TransferEngine::nextStep()
             if (QFileInfo(targetData).isDir() && !allFolders.contains(targetData))
                 allFolders.append(targetData);
             allFolders.append(destination);
+            // Everything is on the medium before a scenario file takes its name; then the
+            // names, and the folder that holds them.
             result.io = DurableFiles::flush(destination, written, allFolders);
+            for (const QString &name : scenarioFiles) {
+                if (!result.io.ok)
+                    break;
+                const QDir dest(destination);
+                if (::rename(QFile::encodeName(dest.filePath(partName(name))).constData(),
+                             QFile::encodeName(dest.filePath(name)).constData())
+                    != 0)
+                    result.io = DurableFiles::Result{false, errno, false};
+            }
+            if (result.io.ok && !scenarioFiles.isEmpty())
+                result.io = DurableFiles::syncFolder(destination);
         } else {
             result.io.ok = true;
         }
@@ -276,7 +401,8 @@ TransferEngine::Step TransferEngine::finishStep(const StepResult &result)
         return Step::Failed;
     }
     if (m_index < m_files.size()) {
-        m_written.append(QDir(m_destination).filePath(what.mid(m_scenarioFolder.size() + 1)));
+        const QString relative = relativeTarget(what);
+        m_written.append(QDir(m_destination).filePath(relative.contains(u'/') ? relative : partName(relative)));
         ++m_index;
     }
     return result.last ? Step::Finished : Step::More;
@@ -300,8 +426,12 @@ void TransferEngine::fail(const StepResult &result, const QString &what)
         AppServices::AskId(MessageId::kDiskFull, QMessageBox::Ok, QMessageBox::NoIcon);
     } else {
         QString text = DeliveryText::format(MessageId::kCannotCopy, {what});
-        if (!result.io.sourceFailed)
-            text = DeliveryText::withReason(text, error);
+        if (!result.io.sourceFailed) {
+            const QString target = what.startsWith(m_scenarioFolder + QLatin1Char('/'))
+                                       ? QDir(m_destination).filePath(relativeTarget(what))
+                                       : what;
+            text = DeliveryText::withReason(text, error, target);
+        }
         AppServices::Ask(text, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton,
                          MessageId::kCannotCopy);
     }
@@ -314,6 +444,8 @@ void TransferEngine::fail(const StepResult &result, const QString &what)
     const QFileInfo scenarioFile(targetScenarioFile());
     if (scenarioFile.exists() || scenarioFile.isSymLink())
         QFile::remove(targetScenarioFile());
+    for (const QString &name : scenarioFileTargets())
+        ::unlink(QFile::encodeName(QDir(m_destination).filePath(partName(name))).constData());
 }
 
 int TransferEngine::percent() const

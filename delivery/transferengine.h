@@ -30,14 +30,15 @@ public:
 
     TransferEngine(const QString &dataFolder, const QString &destination, const ReferencedFiles &refs);
 
-    // Is the destination there? Replaceable for tests; by default the folder must exist and
-    // its volume must answer.
+    // Does the drive answer at this folder (the destination, or the folder it is to be made
+    // in)? Replaceable for tests; by default the folder must exist and its volume must answer.
     std::function<bool(const QString &)> driveAnswers;
 
-    // Waits for the drive (Retry/Cancel), refuses a copy onto or into the scenario itself
-    // and a destination with 255 or more scenario files, asks before replacing a scenario
-    // of the same name, and lists the files to copy. False when the transfer cannot go on
-    // (the user has been told, except for a copy onto the scenario itself).
+    // Waits for the drive (Retry/Cancel), makes the destination folder when only its last
+    // level is missing, refuses a copy onto or into the scenario itself and a destination
+    // with 255 or more scenario files, asks before replacing a scenario of the same name,
+    // and lists the files to copy. False when the transfer cannot go on (the user has been
+    // told, except for a copy onto the scenario itself and a destination that cannot be made).
     bool prepare();
 
     // The work of the next step: the copy of the next file, after the last one with the
@@ -53,8 +54,10 @@ public:
     // Both of the above in one call.
     Step copyNext() { return finishStep(nextStep()()); }
 
-    // Copies one file; replaceable for tests (a drive that stalls or fails).
-    std::function<DurableFiles::Result(const QString &, const QString &, DurableFiles::Buffer *)> copyFileOp;
+    // Copies one file (source, destination, path below it); replaceable for tests (a drive
+    // that stalls or fails).
+    std::function<DurableFiles::Result(const QString &, const QString &, const QString &, DurableFiles::Buffer *)>
+        copyFileOp;
 
     int copiedCount() const { return m_index; }
     int fileCount() const { return int(m_files.size()); }
@@ -67,6 +70,10 @@ public:
 
     static bool defaultDriveAnswers(const QString &destination);
     static constexpr int kMaxScenarioFiles = 255;
+    // The name a scenario file is copied under until everything else of the scenario is on
+    // the medium ("SHOW.SI_" for "SHOW.SIT"): a drive is never left with a scenario file
+    // whose media are not all there.
+    static QString partName(const QString &name);
 
 private:
     bool waitForDrive();
@@ -74,6 +81,10 @@ private:
     bool countScenarioFiles() const;
     bool confirmReplace();
     bool buildFileList();
+    bool refuseSourceLink(const QString &path);
+    bool fitsInPlaceOfTheOldCopy() const;
+    QString relativeTarget(const QString &source) const;
+    QStringList scenarioFileTargets() const;
     QStringList foldersToFlush() const;
     void fail(const StepResult &result, const QString &what);
 

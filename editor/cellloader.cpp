@@ -324,3 +324,16 @@ void CCellLoader::CancelThumbnails()
 {
     m_loader->Cancel();
 }
+
+void CCellLoader::MakeThumbnailsNow(int first, int last)
+{
+    if (!m_loader->IsRunning())
+        return;
+    CCellListModel &cells = Cells();
+    QList<quint64> keys;
+    for (int row = std::max(first, 0); row <= last && row < cells.rowCount(); ++row)
+        if (cells.ImageAt(cells.ImageOf(row)).isNull())
+            keys << cells.KeyOf(row);
+    if (!keys.isEmpty())
+        m_loader->MakeNow(keys);
+}

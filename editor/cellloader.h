@@ -59,8 +59,9 @@ public:
     bool CellFilesPresent(const CCellRecord &record) const;
 
     // The list thumbnail of a picture file, fitted into `size` (a zero size: the list's
-    // thumbnail size); null after reporting a picture that cannot be read.
-    QImage MakeThumbnailBitmap(const QString &path, const QSize &size = QSize()) const;
+    // thumbnail size; a width of -1: the picture's own size); null after reporting a
+    // picture that cannot be read. The default is a zero size: QSize() has a width of -1.
+    QImage MakeThumbnailBitmap(const QString &path, const QSize &size = QSize(0, 0)) const;
     // The .JPS beside a picture path when it exists, else "".
     static QString FindSmallCopy(const QString &path);
     // Remakes the picture rows' thumbnails (after a change of background colour); the
@@ -80,6 +81,9 @@ public:
     void WaitForThumbnails();
     // Drops the thumbnails not made yet (the scenario is closing).
     void CancelThumbnails();
+    // Makes the thumbnails of rows first to last at once when they are still waiting (the
+    // list is about to show them).
+    void MakeThumbnailsNow(int first, int last);
 
 signals:
     void thumbnailsLoaded();

@@ -71,6 +71,27 @@ QString nearestExistingFolder(QString path)
     return path;
 }
 
+// Answers Clear, disabled, ahead of a cell list that does not have the focus. The list
+// shows no selection while the focus is elsewhere (the file browser, say): Delete there
+// must not take cells the user cannot see.
+class ClearNeedsTheFocus : public CommandTarget
+{
+public:
+    bool onCommand(int id) override { return id == CommandId::EditClear; }
+    bool onUpdateCommand(int id, CommandState &state) override
+    {
+        if (id != CommandId::EditClear)
+            return false;
+        state.enabled = false;
+        return true;
+    }
+};
+
+bool holdsFocus(const QWidget *pane, const QWidget *focus)
+{
+    return pane && focus && (focus == pane || pane->isAncestorOf(focus));
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(QWidget *parent)
@@ -280,13 +301,18 @@ QList<CommandTarget *> CMainFrame::commandChain() const
 {
     QList<CommandTarget *> chain;
     if (CChildFrame *child = activeChildFrame()) {
-        // The pane with the focus answers first, as the scenario's active view.
-        QWidget *focus = QApplication::focusWidget();
-        CommandTarget *side = child->GetSideView();
-        CommandTarget *cells = child->GetCellView();
-        const bool sideActive = focus && child->GetSideView()
-                                && (focus == child->GetSideView() || child->GetSideView()->isAncestorOf(focus));
-        chain << (sideActive ? side : cells);
+        // The pane with the focus answers first, as the scenario's active view. Without the
+        // focus in either pane the cell list still answers the scenario's commands, but not
+        // Clear.
+        static ClearNeedsTheFocus clearNeedsTheFocus;
+        const QWidget *focus = QApplication::focusWidget();
+        if (holdsFocus(child->GetSideView(), focus)) {
+            chain << child->GetSideView();
+        } else {
+            if (!holdsFocus(child->GetCellView(), focus))
+                chain << &clearNeedsTheFocus;
+            chain << child->GetCellView();
+        }
         chain << child;
     }
     chain << const_cast<CMainFrame *>(this);

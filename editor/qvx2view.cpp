@@ -33,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -165,6 +166,18 @@ void CQVX2View::SetThumbnailSize(int aspect)
     m_cells.SetThumbnailSize(m_sizeThumb);
     SetupColumns();
     RefreshLayout();
+}
+
+void CQVX2View::paintEvent(QPaintEvent *event)
+{
+    // The rows about to be painted get their pictures first; the others keep filling in.
+    if (m_cells.ThumbnailsPending()) {
+        const int first = rowAt(event->rect().top());
+        const int last = rowAt(event->rect().bottom());
+        if (first >= 0)
+            m_cells.MakeThumbnailsNow(first, last >= 0 ? last : model()->rowCount() - 1);
+    }
+    CListViewEx::paintEvent(event);
 }
 
 void CQVX2View::SetupColumns()

@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Where `path` goes when `from` becomes `to`; "" when it is not below `from`.
@@ -45,13 +49,16 @@ bool CScenarioCopy::Make(const ReferencedFileSet &refs, const QString &sourceFol
 {
     m_madeFiles.clear();
     m_madeFolders.clear();
+    m_target = QDir::cleanPath(targetFolder);
+    m_staging.clear();
     // A target inside its own source would be copied into itself and purged with it.
-    if (PathOverlap::sameOrInside(targetFolder, sourceFolder) || !makeFolder(targetFolder)) {
+    if (PathOverlap::sameOrInside(targetFolder, sourceFolder) || !makeFolder(QFileInfo(m_target).path())
+        || !(QFileInfo::exists(m_target) ? QFileInfo(m_target).isDir() : makeStaging())) {
         AppServices::WarningBoxId(MessageId::kCannotMakeFolder);
         Remove();
         return false;
     }
-    const QString targetData = QDir(targetFolder).filePath(newName);
+    const QString targetData = QDir(BuildFolder()).filePath(newName);
     for (const QString &folder : refs.Folders()) {
         const QString to = folder == dataFolder ? targetData : mapInto(folder, dataFolder, targetData);
         if (to.isEmpty())
@@ -79,6 +86,45 @@ bool CScenarioCopy::Make(const ReferencedFileSet &refs, const QString &sourceFol
     return true;
 }
 
+bool CScenarioCopy::makeStaging()
+{
+    const QFileInfo target(m_target);
+    QByteArray name = QFile::encodeName(QDir(target.path()).filePath(QLatin1Char('.') + target.fileName()
+                                                                      + QLatin1String("-XXXXXX")));
+    if (!::mkdtemp(name.data()))
+        return false;
+    m_staging = QFile::decodeName(name);
+    m_madeFolders.append(m_staging);
+    // mkdtemp makes the folder private; a scenario folder gets the user's usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(name.constData(), 0777 & ~mask);
+    return true;
+}
+
+void CScenarioCopy::Adopt(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        m_madeFiles.append(path);
+}
+
+bool CScenarioCopy::Finish()
+{
+    if (m_staging.isEmpty())
+        return true;
+    // Takes the place of nothing but an empty folder.
+    if (::rename(QFile::encodeName(m_staging).constData(), QFile::encodeName(m_target).constData()) != 0)
+        return false;
+    for (QStringList *paths : {&m_madeFiles, &m_madeFolders}) {
+        for (QString &path : *paths) {
+            if (path == m_staging || path.startsWith(m_staging + QLatin1Char('/')))
+                path = m_target + path.mid(m_staging.size());
+        }
+    }
+    m_staging.clear();
+    return true;
+}
+
 void CScenarioCopy::Remove()
 {
     for (auto it = m_madeFiles.crbegin(); it != m_madeFiles.crend(); ++it)
@@ -87,4 +133,5 @@ void CScenarioCopy::Remove()
         QDir().rmdir(*it);
     m_madeFiles.clear();
     m_madeFolders.clear();
+    m_staging.clear();
 }

@@ -101,9 +101,22 @@ bool CScenarioSaver::RelocateScenario(const QString &parent, const QString &name
     moved.m_nJpegGrade = grade;
     m_doc.m_header = moved;
     // The document moves only once its scenario file stands complete in the copy; until
-    // then it keeps editing the scenario it had.
+    // then it keeps editing the scenario it had. A new folder is made complete where it is
+    // built, scenario file and grade included, before it takes its name.
     const QString sit = QDir(target).filePath(name + m_doc.GetSitExt());
-    if (m_doc.SaveScenarioToPath(sit) != 0) {
+    bool built = true;
+    if (copy.IsStaged()) {
+        const QDir folder(copy.BuildFolder());
+        const QString stagedSit = folder.filePath(name + m_doc.GetSitExt());
+        const QString stagedGrade = folder.filePath(QStringLiteral("JPEGGRADE.DAT"));
+        built = m_doc.WriteScenarioFiles(stagedSit, stagedGrade);
+        copy.Adopt(stagedGrade);
+        copy.Adopt(stagedSit);
+        built = built && copy.Finish();
+        if (!built)
+            m_doc.ReportCannotSave(sit);
+    }
+    if (!built || m_doc.SaveScenarioToPath(sit) != 0) {
         m_doc.m_header = before;
         copy.Remove();
         return false;

@@ -2,11 +2,18 @@
 
 #include "kitbitmap.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
+#include <optional>
 
 CThumbnailLoader::CThumbnailLoader(QObject *parent)
     : QObject(parent)
 {
+    // A few threads are enough to stay ahead of anyone scrolling; more would only take the
+    // processor from the window while it first shows the list.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
 }
 
 CThumbnailLoader::~CThumbnailLoader()
@@ -45,34 +52,132 @@ ThumbnailResult CThumbnailLoader::Make(const CCellImporter &importer, const QSiz
 void CThumbnailLoader::Start(const CCellImporter &importer, const QSize &iconSize,
                              const QList<ThumbnailJob> &jobs)
 {
-    auto *watcher = new QFutureWatcher<ThumbnailResult>(this);
-    connect(watcher, &QFutureWatcher<ThumbnailResult>::resultReadyAt, this,
-            [this, watcher](int index) { emit ThumbnailReady(watcher->resultAt(index)); });
-    connect(watcher, &QFutureWatcher<ThumbnailResult>::finished, this, [this, watcher] {
-        m_watchers.removeOne(watcher);
-        watcher->deleteLater();
-        if (m_watchers.isEmpty())
-            emit Finished();
-    });
-    m_watchers.append(watcher);
-    const CCellImporter copy = importer;
-    watcher->setFuture(QtConcurrent::mapped(jobs, [copy, iconSize](const ThumbnailJob &job) {
-        return Make(copy, iconSize, job);
-    }));
+    if (jobs.isEmpty())
+        return;
+    const auto batch = std::make_shared<const Batch>(Batch{importer, iconSize});
+    int workers = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bActive = true;
+        for (const ThumbnailJob &job : jobs)
+            m_queue.append({batch, job});
+        workers = std::min(int(m_queue.size()), m_pool.maxThreadCount()) - m_nWorking;
+        m_nWorking += std::max(workers, 0);
+    }
+    for (int i = 0; i < workers; ++i)
+        m_pool.start([this] { work(); });
+}
+
+void CThumbnailLoader::postDelivery()
+{
+    // One call on the window's thread takes whatever is made by the time it runs: the
+    // window's own work is never queued behind hundreds of single pictures.
+    if (m_bDeliveryPosted)
+        return;
+    m_bDeliveryPosted = true;
+    QMetaObject::invokeMethod(this, &CThumbnailLoader::deliver, Qt::QueuedConnection);
+}
+
+void CThumbnailLoader::work()
+{
+    for (;;) {
+        Queued next;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_queue.isEmpty()) {
+                --m_nWorking;
+                // The last worker ends: Finished comes with the last bundle.
+                if (m_nWorking == 0)
+                    postDelivery();
+                return;
+            }
+            next = m_queue.takeFirst();
+            m_inFlight.insert(next.job.key);
+        }
+        ThumbnailResult result = Make(next.batch->importer, next.batch->iconSize, next.job);
+        QMutexLocker lock(&m_mutex);
+        m_inFlight.remove(next.job.key);
+        m_done.append(std::move(result));
+        m_made.wakeAll();
+        postDelivery();
+    }
+}
+
+void CThumbnailLoader::deliver()
+{
+    QList<ThumbnailResult> done;
+    bool finished = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bDeliveryPosted = false;
+        done.swap(m_done);
+        finished = m_bActive && m_nWorking == 0 && m_queue.isEmpty();
+        if (finished)
+            m_bActive = false;
+    }
+    for (const ThumbnailResult &result : std::as_const(done))
+        emit ThumbnailReady(result);
+    if (finished)
+        emit Finished();
+}
+
+void CThumbnailLoader::MakeNow(const QList<quint64> &keys)
+{
+    for (quint64 key : keys) {
+        std::optional<Queued> waiting;
+        std::optional<ThumbnailResult> made;
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto queued = std::find_if(m_queue.begin(), m_queue.end(),
+                                             [key](const Queued &q) { return q.job.key == key; });
+            if (queued != m_queue.end()) {
+                waiting = std::move(*queued);
+                m_queue.erase(queued);
+            } else {
+                // A worker has it in hand: it is a moment away.
+                while (m_inFlight.contains(key))
+                    m_made.wait(&m_mutex);
+                const auto done = std::find_if(m_done.begin(), m_done.end(),
+                                               [key](const ThumbnailResult &r) { return r.key == key; });
+                if (done == m_done.end() || done->icon.isNull())
+                    continue; // handed on already, or a failure that goes the usual way
+                made = std::move(*done);
+                m_done.erase(done);
+            }
+        }
+        if (waiting)
+            made = Make(waiting->batch->importer, waiting->batch->iconSize, waiting->job);
+        if (!made->icon.isNull()) {
+            emit ThumbnailReady(*made);
+            continue;
+        }
+        // Its message must not come from inside whatever asked (a paint): it goes the usual way.
+        QMutexLocker lock(&m_mutex);
+        m_done.append(std::move(*made));
+        postDelivery();
+    }
+    QMutexLocker lock(&m_mutex);
+    // The last waiting jobs may have been made here while no worker was left to say so.
+    if (m_bActive && m_queue.isEmpty() && m_nWorking == 0)
+        postDelivery();
 }
 
 void CThumbnailLoader::Cancel()
 {
-    const QList<QFutureWatcher<ThumbnailResult> *> watchers = std::exchange(m_watchers, {});
-    for (QFutureWatcher<ThumbnailResult> *watcher : watchers) {
-        watcher->disconnect(this);
-        watcher->cancel();
-        watcher->waitForFinished();
-        delete watcher;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_queue.clear();
     }
+    m_pool.waitForDone();
+    QMutexLocker lock(&m_mutex);
+    m_done.clear();
+    m_inFlight.clear();
+    m_bActive = false;
+    // A delivery already posted finds nothing and says nothing.
 }
 
 bool CThumbnailLoader::IsRunning() const
 {
-    return !m_watchers.isEmpty();
+    QMutexLocker lock(&m_mutex);
+    return m_bActive;
 }

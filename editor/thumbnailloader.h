@@ -2,12 +2,17 @@
 
 #include "cellimporter.h"
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <memory>
 
 // One list thumbnail to make off the user-interface thread.
 struct ThumbnailJob
@@ -30,9 +35,10 @@ struct ThumbnailResult
     bool replaced = false; // it replaced a thumbnail file that could not be read
 };
 
-// Makes the list thumbnails of a scenario that has just been opened, several at a time on
-// the thread pool, and hands each to the user-interface thread as it is done. The rows are
-// usable at once; their pictures fill in.
+// Makes the list thumbnails of a scenario that has just been opened on a few threads of its
+// own, in row order, and hands them to the user-interface thread in bundles, so that a list
+// of hundreds of rows is usable at once and scrolls while its pictures fill in. The rows the
+// list is about to show are made at once on the calling thread (MakeNow).
 class CThumbnailLoader : public QObject
 {
     Q_OBJECT
@@ -44,6 +50,10 @@ public:
     // Stops every batch; work already running is waited for, its results are dropped.
     void Cancel();
     bool IsRunning() const;
+    // Hands on the thumbnails of these rows here and now: made here when they are still
+    // waiting, waited for when a worker is making them. A picture that cannot be read is
+    // handed on later like the others, never from here.
+    void MakeNow(const QList<quint64> &keys);
 
     static ThumbnailResult Make(const CCellImporter &importer, const QSize &iconSize,
                                 const ThumbnailJob &job);
@@ -54,7 +64,28 @@ signals:
     void Finished();
 
 private:
-    // One watcher per batch: a batch started while another runs must not take over the
-    // other's results.
-    QList<QFutureWatcher<ThumbnailResult> *> m_watchers;
+    struct Batch
+    {
+        CCellImporter importer;
+        QSize iconSize;
+    };
+    struct Queued
+    {
+        std::shared_ptr<const Batch> batch;
+        ThumbnailJob job;
+    };
+
+    void work();
+    void deliver();
+    void postDelivery(); // with m_mutex held
+
+    QThreadPool m_pool;
+    mutable QMutex m_mutex;
+    QList<Queued> m_queue;          // jobs not taken yet, in row order
+    QList<ThumbnailResult> m_done;  // made, not handed on yet
+    QSet<quint64> m_inFlight;       // rows a worker is making
+    QWaitCondition m_made;          // a worker put a result in m_done
+    int m_nWorking = 0;             // workers taking jobs
+    bool m_bDeliveryPosted = false;
+    bool m_bActive = false;         // a batch was started and Finished is still to come
 };

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -183,12 +184,28 @@ QList<CCellRecord> CQVX2Doc::ScenarioRows() const
     return m_cells->Records();
 }
 
+bool CQVX2Doc::WriteScenarioFiles(const QString &path, const QString &gradePath, QString *error)
+{
+    QByteArray bytes;
+    if (!CScenarioUtil::EncodeTextLines(ComposeScenarioLines(), &bytes, error))
+        return false;
+    // Both files are on the medium before either takes its place; the grade goes first and
+    // the scenario file, which makes the save, last. A save cut off anywhere leaves each file
+    // whole, and a scenario file that got through stands beside the grade of its own save.
+    QSaveFile grade(gradePath);
+    const bool gradeStaged = CScenarioUtil::StageFile(grade, CScenarioUtil::JpegGradeBytes(m_header));
+    QSaveFile scenario(path);
+    if (!CScenarioUtil::StageFile(scenario, bytes, error))
+        return false; // the grade is dropped with it: the last save stays as it was
+    if (!gradeStaged || !CScenarioUtil::CommitFile(grade))
+        CScenarioUtil::ShowTransferError(0);
+    return CScenarioUtil::CommitFile(scenario, error);
+}
+
 bool CQVX2Doc::WriteScenario(const QString &path, QString *error)
 {
-    if (!CScenarioUtil::SaveTextLines(path, ComposeScenarioLines(), error))
+    if (!WriteScenarioFiles(path, CScenarioUtil::GetJpegGradePath(m_header), error))
         return false;
-    if (CScenarioUtil::WriteJpegGrade(m_header) != 0)
-        CScenarioUtil::ShowTransferError(0);
     ClearCreatedFiles();
     m_bKeepFolder = 0;
     SetPathName(path, true);
@@ -199,10 +216,15 @@ int CQVX2Doc::SaveScenarioToPath(const QString &path)
 {
     if (WriteScenario(path))
         return 0;
+    ReportCannotSave(path);
+    return -1;
+}
+
+void CQVX2Doc::ReportCannotSave(const QString &path)
+{
     AppServices::Ask(StringTable::text(MessageId::kCannotOpenScenario).replace(QLatin1String("%s"), path),
                      QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
                      MessageId::kCannotOpenScenario);
-    return -1;
 }
 
 int CQVX2Doc::LoadScenarioOrPresentation(const QString &path)

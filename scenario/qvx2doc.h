@@ -93,8 +93,14 @@ public:
     // created files and takes `path` as the document's path. False leaves everything as it
     // was, `error` says why.
     bool WriteScenario(const QString &path, QString *error = nullptr);
+    // The scenario file at `path` and JPEGGRADE.DAT at `gradePath`, saved together, and
+    // nothing else: the document keeps its path and its list of created files. A grade
+    // that cannot be written is reported and the scenario file is saved all the same.
+    bool WriteScenarioFiles(const QString &path, const QString &gradePath, QString *error = nullptr);
     // Save As and property edits: 0, or -1 after message 1046 with the path.
     int SaveScenarioToPath(const QString &path);
+    // Message 1046 with the path: the scenario file could not be written there.
+    void ReportCannotSave(const QString &path);
     // By extension: a scenario file is read, a presentation becomes a new scenario.
     int LoadScenarioOrPresentation(const QString &path);
     int CreateFromPresentation(const QString &presentationPath);

@@ -19,7 +19,10 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,9 +131,16 @@ bool CScenarioUtil::ReadTextLines(const QString &path, QStringList *lines, QStri
     return true;
 }
 
+std::function<void(const QString &, CScenarioUtil::SaveStep)> CScenarioUtil::SaveStepHook;
+
 bool CScenarioUtil::SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
+    return StageFile(file, bytes, error) && CommitFile(file, error);
+}
+
+bool CScenarioUtil::StageFile(QSaveFile &file, const QByteArray &bytes, QString *error)
+{
     // Unbuffered: a buffered flush that stops part-way (disk full) is not reported as an
     // error, and commit() would then put a cut-off file in place of the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -138,10 +148,47 @@ bool CScenarioUtil::SaveFileAtomically(const QString &path, const QByteArray &by
             *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();
+        return false;
+    }
+    // On the medium now, so that the commit is no more than a rename.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        if (error)
+            *error = QString::fromLocal8Bit(::strerror(errno));
+        file.cancelWriting();
+        return false;
+    }
+    if (SaveStepHook)
+        SaveStepHook(file.fileName(), SaveStep::Staged);
+    return true;
+}
+
+bool CScenarioUtil::CommitFile(QSaveFile &file, QString *error)
+{
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (SaveStepHook)
+        SaveStepHook(file.fileName(), SaveStep::Committed);
+    return true;
+}
+
+bool CScenarioUtil::EncodeTextLines(const QStringList &lines, QByteArray *bytes, QString *error, const char *lineEnd)
+{
+    QString text;
+    const QLatin1String end(lineEnd);
+    for (const QString &line : lines)
+        text += line + end;
+    bool encoded = false;
+    *bytes = EncodeFileText(text, &encoded);
+    if (!encoded) {
+        if (error)
+            *error = QStringLiteral("text that the file's encoding (CP932) cannot hold");
         return false;
     }
     return true;
@@ -150,18 +197,8 @@ bool CScenarioUtil::SaveFileAtomically(const QString &path, const QByteArray &by
 bool CScenarioUtil::SaveTextLines(const QString &path, const QStringList &lines, QString *error,
                                   const char *lineEnd)
 {
-    QString text;
-    const QLatin1String end(lineEnd);
-    for (const QString &line : lines)
-        text += line + end;
-    bool encoded = false;
-    const QByteArray bytes = EncodeFileText(text, &encoded);
-    if (!encoded) {
-        if (error)
-            *error = QStringLiteral("text that the file's encoding (CP932) cannot hold");
-        return false;
-    }
-    return SaveFileAtomically(path, bytes, error);
+    QByteArray bytes;
+    return EncodeTextLines(lines, &bytes, error, lineEnd) && SaveFileAtomically(path, bytes, error);
 }
 
 QString CScenarioUtil::GetField(const QString &text, QChar separator, int n)
@@ -236,11 +273,15 @@ QString CScenarioUtil::GetJpegGradePath(const CScenarioHeader &header)
     return FindInFolder(header.m_strScenarioFolder, QStringLiteral("JPEGGRADE.DAT"));
 }
 
-int CScenarioUtil::WriteJpegGrade(const CScenarioHeader &header)
+QByteArray CScenarioUtil::JpegGradeBytes(const CScenarioHeader &header)
 {
     // The grade file has always been a DOS text file: keep its CRLF.
-    const QByteArray bytes = QByteArray::number(header.m_nJpegGrade) + "\r\n";
-    return SaveFileAtomically(GetJpegGradePath(header), bytes) ? 0 : -1;
+    return QByteArray::number(header.m_nJpegGrade) + "\r\n";
+}
+
+int CScenarioUtil::WriteJpegGrade(const CScenarioHeader &header)
+{
+    return SaveFileAtomically(GetJpegGradePath(header), JpegGradeBytes(header)) ? 0 : -1;
 }
 
 void CScenarioUtil::ReadJpegGrade(CScenarioHeader &header)
@@ -303,6 +344,8 @@ int CScenarioUtil::CopyFile(const QString &target, const QString &source)
         ok = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
     }
     ok = ok && out.commit();
+    if (ok && SaveStepHook)
+        SaveStepHook(target, SaveStep::Committed);
     if (!ok) {
         out.cancelWriting();
         ShowTransferError(0);

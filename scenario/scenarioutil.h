@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CScenarioHeader;
+class QSaveFile;
 
 // Stateless file and path helpers shared by the whole program.
 //
@@ -45,8 +48,21 @@ public:
     // complete on disk. False (with the system's reason in `error`) when anything failed.
     static bool SaveFileAtomically(const QString &path, const QByteArray &bytes,
                                    QString *error = nullptr);
-    // `lines` encoded as CP932, each followed by `lineEnd`, saved atomically. Text that CP932
-    // cannot hold is refused rather than written with a name changed.
+    // The two halves of that, for files that are saved together: every file is staged
+    // (written beside its place and flushed to the medium) before the first one is
+    // committed (put in place), so that a save cut off part-way leaves each file whole and
+    // the files differ only for the time of a rename. A file staged and never committed is
+    // dropped with its QSaveFile.
+    static bool StageFile(QSaveFile &file, const QByteArray &bytes, QString *error = nullptr);
+    static bool CommitFile(QSaveFile &file, QString *error = nullptr);
+    // Where a save has got to; tests end a save there, as a process killed at that moment.
+    enum class SaveStep { Staged, Committed };
+    static std::function<void(const QString &path, SaveStep step)> SaveStepHook;
+    // `lines` encoded as CP932, each followed by `lineEnd`. Text that CP932 cannot hold is
+    // refused rather than written with a name changed.
+    static bool EncodeTextLines(const QStringList &lines, QByteArray *bytes, QString *error = nullptr,
+                                const char *lineEnd = "\n");
+    // `lines` encoded as above and saved atomically.
     static bool SaveTextLines(const QString &path, const QStringList &lines,
                               QString *error = nullptr, const char *lineEnd = "\n");
 
@@ -68,6 +84,8 @@ public:
     // --- JPEGGRADE.DAT ----------------------------------------------------------------
     static QString GetJpegGradePath(const CScenarioHeader &header);
     static int WriteJpegGrade(const CScenarioHeader &header);
+    // The content of JPEGGRADE.DAT for the header's grade.
+    static QByteArray JpegGradeBytes(const CScenarioHeader &header);
     // A missing file, an empty one or one that holds no number gives the default grade; a
     // number outside the kit's scale is brought into it. A file that is no regular file or
     // is far too large for a grade is reported and gives the default.

@@ -5,6 +5,7 @@
 //
 //   bench_import [photograph.jpg ...]     (default: the wallpapers under /usr/share)
 
+#include "../common/bigscenario.h"
 #include "cellimporter.h"
 #include "kitbitmap.h"
 #include "qvx2doc.h"
@@ -185,36 +186,14 @@ void timeOpen(const QString &sitPath, const char *label)
 
 void benchOpen(const QString &photo, const QString &work)
 {
-    // A scenario of 999 picture cells made from one output picture and its thumbnail.
-    const QString folder = QDir(work).filePath("BIG");
-    const QString data = QDir(folder).filePath("BIG");
-    QDir().mkpath(data);
-    const CCellImporter importer(0, 0, 20);
-    const QString picture = QDir(data).filePath("DCSD0000.JPG");
-    const QString thumb = QDir(data).filePath("DCSD0000.JPS");
-    if (importer.MakePictureFiles(photo, QString(), picture, thumb, g_sizeListIcon[0], nullptr) != CCellImporter::PictureOk) {
+    const QString sitPath = MakeBigScenario(photo, work, kCells);
+    if (sitPath.isEmpty()) {
         std::printf("Open: %s could not be imported\n", qPrintable(photo));
         return;
     }
-    QStringList lines{"[Project]", "BIG", "VERSION=02.00", "BG_COLOR=000000", "PLAY_MODE=MAIN", "BG_MUSIC=OFF",
-                      "[/Project]", "[Data]"};
-    for (int i = 0; i < kCells; ++i) {
-        const QString name = QStringLiteral("DCSD%1").arg(i, 4, 10, QLatin1Char('0'));
-        if (i > 0) {
-            QFile::copy(picture, QDir(data).filePath(name + ".JPG"));
-            QFile::copy(thumb, QDir(data).filePath(name + ".JPS"));
-        }
-        lines << name + ".JPG," + name + ".JPS,1,AUTO,0030,NONE     ";
-    }
-    lines << "[/Data]";
-    QFile sit(QDir(folder).filePath("BIG.SIT"));
-    sit.open(QIODevice::WriteOnly);
-    sit.write(lines.join('\n').toLatin1() + '\n');
-    sit.close();
-    QFile grade(QDir(folder).filePath("JPEGGRADE.DAT"));
-    grade.open(QIODevice::WriteOnly);
-    grade.write("20\r\n");
-    grade.close();
+    const QString folder = QFileInfo(sitPath).absolutePath();
+    const QString data = QDir(folder).filePath("BIG");
+    QFile sit(sitPath);
 
     std::printf("\nOpening a scenario of %d picture cells (%d threads):\n", kCells, QThread::idealThreadCount());
     timeOpen(sit.fileName(), "names as written");
@@ -236,11 +215,16 @@ int main(int argc, char **argv)
         photographs << QString::fromLocal8Bit(argv[i]);
     if (photographs.isEmpty())
         photographs = defaultPhotographs();
-    if (photographs.isEmpty()) {
-        std::printf("no photographs given and none found under /usr/share\n");
-        return 1;
-    }
     QTemporaryDir work;
+    if (photographs.isEmpty()) {
+        const QString made = MakeSyntheticPhotograph(QDir(work.path()).filePath(QStringLiteral("photo")));
+        if (made.isEmpty()) {
+            std::printf("no photographs given, none found under /usr/share and none could be made\n");
+            return 1;
+        }
+        std::printf("no photographs given or found under /usr/share: a made one, 2048 x 1536\n");
+        photographs << made;
+    }
     benchImport(photographs, work.path());
     benchOpen(photographs.first(), work.path());
     return 0;

@@ -284,22 +284,34 @@ void TestAutorun::editorOpensOnThePresetDrive()
 
 void TestAutorun::editorStaysOpenWhenTheListCannotBeWritten_data()
 {
-    QTest::addColumn<bool>("pulled");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("write-protected drive") << false << QStringLiteral("書き込みが禁止されています。");
-    QTest::newRow("drive pulled, its folder left behind") << true << QStringLiteral("ドライブが取り外されました。");
+    QTest::newRow("write-protected drive") << "read-only" << QStringLiteral("書き込みが禁止されています。");
+    QTest::newRow("drive pulled, its folder left behind") << "pulled" << QStringLiteral("ドライブが取り外されました。");
+    QTest::newRow("list is a link off the drive") << "link" << QStringLiteral("/stick/AUTORUN.SFC はリンクのため、使用できません。");
 }
 
 void TestAutorun::editorStaysOpenWhenTheListCannotBeWritten()
 {
-    QFETCH(bool, pulled);
+    QFETCH(QString, kind);
     QFETCH(QString, reason);
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
-    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m", "tmpfs", pulled ? 0 : MS_RDONLY);
+    const bool pulled = kind == QLatin1String("pulled");
+    const bool link = kind == QLatin1String("link");
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m", "tmpfs",
+                       kind == QLatin1String("read-only") ? MS_RDONLY : 0);
     DELIVERY_MOUNT_OR_SKIP(stick);
+    const QString outside = box.write(QStringLiteral("home/notes.txt"), "precious");
+    if (link)
+        QVERIFY(QFile::link(outside, box.filePath(QStringLiteral("stick/AUTORUN.SFC"))));
     CAutorunEditDlg dialog(nullptr, {{box.filePath(QStringLiteral("stick")), QStringLiteral("stick"), QString(), true}});
     dialog.initialize();
+    if (link) {
+        // Said when the drive is read; the save below says it again.
+        QCOMPARE(boxes.shown.size(), 1);
+        boxes.clear();
+    }
     dialog.repeatBox()->click();
     dialog.show();
     if (pulled)
@@ -307,10 +319,12 @@ void TestAutorun::editorStaysOpenWhenTheListCannotBeWritten()
     dialog.accept();
     QCOMPARE(boxes.ids(), QList<int>{1034});
     QVERIFY(boxes.shown.first().text.contains(QStringLiteral("AUTORUN.SFC")));
-    QVERIFY2(boxes.shown.first().text.endsWith(QLatin1Char('\n') + reason), qPrintable(boxes.shown.first().text));
+    QVERIFY2(boxes.shown.first().text.endsWith((link ? QString() : QStringLiteral("\n")) + reason),
+             qPrintable(boxes.shown.first().text));
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.list().repeat()); // the edits are kept for another try
-    QVERIFY(tree(box.filePath(QStringLiteral("stick"))).isEmpty());
+    QCOMPARE(tree(box.filePath(QStringLiteral("stick"))), link ? QStringList{QStringLiteral("AUTORUN.SFC")} : QStringList());
+    QCOMPARE(box.read(QStringLiteral("home/notes.txt")), QByteArray("precious"));
 }
 
 void TestAutorun::stalledDriveLeavesCancelWorking()

@@ -9,6 +9,9 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include <cerrno>
+#include <optional>
+
 using namespace deliveryfixtures;
 
 namespace {
@@ -44,7 +47,8 @@ private slots:
     void deletesTheSelectedScenarios_data();
     void deletesTheSelectedScenarios();
     void actsOnTheListedFolderOnly();
-    void neverFollowsALinkedDataFolder();
+    void neverLeavesTheDrive_data();
+    void neverLeavesTheDrive();
     void undeletableScenarioKeepsTheDialogOpen();
     void pulledDriveDeletesNothing();
     void stalledDriveLeavesCancelWorking();
@@ -127,19 +131,76 @@ void TestScenarioDelete::actsOnTheListedFolderOnly()
     QVERIFY(QFile::exists(box.filePath(QStringLiteral("stick/sub/BETA/DCSD0000.JPG"))));
 }
 
-void TestScenarioDelete::neverFollowsALinkedDataFolder()
+void TestScenarioDelete::neverLeavesTheDrive_data()
 {
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("data folder is a link") << "data link";
+    QTest::newRow("animation folder is a link") << "animation link";
+    QTest::newRow("autorun list is a link") << "autorun link";
+    QTest::newRow("another volume mounted on the animation folder") << "animation mount";
+    QTest::newRow("a folder bind-mounted on the data folder") << "data bind";
+}
+
+// Links and mount points on a drive lead to files that are none of the drive's: deleting a
+// scenario removes the scenario file and what lies on the drive itself, and never a file
+// they lead to. An autorun list that is a link is left as it is, and the user is told.
+void TestScenarioDelete::neverLeavesTheDrive()
+{
+    QFETCH(QString, layout);
     testutils::Sandbox box;
     testutils::FakeClock clock;
+    // The autorun list lies at the root of the drive's volume.
+    std::optional<ScratchMount> drive;
+    if (layout == QLatin1String("autorun link")) {
+        drive.emplace(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m");
+        DELIVERY_MOUNT_OR_SKIP(*drive);
+    }
     box.write(QStringLiteral("stick/SHOW.SIT"), "[Project]\n");
+    box.write(QStringLiteral("stick/SHOW/DCSD0001.JPG"), "on the drive");
     box.write(QStringLiteral("work/SHOW/DCSD0000.JPG"), "the user's working copy");
-    QVERIFY(QFile::link(box.filePath(QStringLiteral("work/SHOW")), box.filePath(QStringLiteral("stick/SHOW"))));
+    box.write(QStringLiteral("work/SHOW/SUBD0001/SLIDE001.JPG"), "the user's working copy");
+    box.write(QStringLiteral("work/list.sfc"), "[Autorun]\nSHOW.SIT\n");
+    const QString stick = box.filePath(QStringLiteral("stick"));
+    const QString work = box.filePath(QStringLiteral("work"));
+    std::optional<ScratchMount> mount;
+    if (layout == QLatin1String("data link")) {
+        QDir(box.filePath(QStringLiteral("stick/SHOW"))).removeRecursively();
+        QVERIFY(QFile::link(box.filePath(QStringLiteral("work/SHOW")), box.filePath(QStringLiteral("stick/SHOW"))));
+    } else if (layout == QLatin1String("animation link")) {
+        QVERIFY(QFile::link(box.filePath(QStringLiteral("work/SHOW/SUBD0001")),
+                            box.filePath(QStringLiteral("stick/SHOW/SUBD0001"))));
+    } else if (layout == QLatin1String("autorun link")) {
+        QVERIFY(QFile::link(box.filePath(QStringLiteral("work/list.sfc")), box.filePath(QStringLiteral("stick/AUTORUN.SFC"))));
+    } else if (layout == QLatin1String("animation mount")) {
+        mount.emplace(box.filePath(QStringLiteral("stick/SHOW/SUBD0001")), "tmpfs", "size=1m");
+        DELIVERY_MOUNT_OR_SKIP(*mount);
+        box.write(QStringLiteral("stick/SHOW/SUBD0001/SLIDE001.JPG"), "on another volume");
+    } else {
+        mount.emplace(box.filePath(QStringLiteral("stick/SHOW")), QByteArray(), QByteArray(),
+                      QFile::encodeName(box.filePath(QStringLiteral("work/SHOW"))), MS_BIND);
+        DELIVERY_MOUNT_OR_SKIP(*mount);
+    }
+    const QStringList before = tree(work);
+    const QStringList mounted = mount ? tree(box.filePath(QStringLiteral("stick/SHOW/SUBD0001"))) : QStringList();
+
     const ScenarioDeleter::Outcome outcome =
-        ScenarioDeleter::remove(box.filePath(QStringLiteral("stick")), {QStringLiteral("SHOW.SIT")},
-                                VolumeIdentity::of(box.filePath(QStringLiteral("stick"))));
+        ScenarioDeleter::remove(stick, {QStringLiteral("SHOW.SIT")}, VolumeIdentity::of(stick));
     QVERIFY(outcome.ok);
     QCOMPARE(outcome.deleted, 1);
+    QVERIFY(!QFileInfo::exists(box.filePath(QStringLiteral("stick/SHOW.SIT"))));
+    QCOMPARE(tree(work), before);
     QCOMPARE(box.read(QStringLiteral("work/SHOW/DCSD0000.JPG")), QByteArray("the user's working copy"));
+    QCOMPARE(box.read(QStringLiteral("work/list.sfc")), QByteArray("[Autorun]\nSHOW.SIT\n"));
+    if (layout == QLatin1String("animation mount")) {
+        QCOMPARE(tree(box.filePath(QStringLiteral("stick/SHOW/SUBD0001"))), mounted);
+        QCOMPARE(box.read(QStringLiteral("stick/SHOW/SUBD0001/SLIDE001.JPG")), QByteArray("on another volume"));
+    }
+    if (layout == QLatin1String("autorun link")) {
+        QCOMPARE(outcome.autorunError, ELOOP);
+        QCOMPARE(outcome.autorunPath, box.filePath(QStringLiteral("stick/AUTORUN.SFC")));
+    } else {
+        QVERIFY(outcome.autorunPath.isEmpty());
+    }
 }
 
 void TestScenarioDelete::undeletableScenarioKeepsTheDialogOpen()

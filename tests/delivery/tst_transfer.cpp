@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 
 using namespace deliveryfixtures;
 
@@ -103,6 +104,14 @@ private slots:
     void overlapIsRefused_data();
     void overlapIsRefused();
     void bindMountedSourceIsRefused();
+    void linkOnTheDriveIsNeverFollowed_data();
+    void linkOnTheDriveIsNeverFollowed();
+    void linksInTheSourceAreNotCopied_data();
+    void linksInTheSourceAreNotCopied();
+    void killedTransferListsNoHalfScenario_data();
+    void killedTransferListsNoHalfScenario();
+    void replaceCountsTheBytesFirst_data();
+    void replaceCountsTheBytesFirst();
     void diskFullRemovesPartialCopy();
     void readOnlyDestination_data();
     void readOnlyDestination();
@@ -113,6 +122,8 @@ private slots:
     void copyKeepsEveryByte();
     void driveThatDoesNotAnswer_data();
     void driveThatDoesNotAnswer();
+    void destinationStillToBeMade_data();
+    void destinationStillToBeMade();
     void percentAfterEachCopy_data();
     void percentAfterEachCopy();
     void copyNeverWritesThroughALink();
@@ -420,6 +431,190 @@ void TestTransfer::bindMountedSourceIsRefused()
     QCOMPARE(tree(s.scenarioFolder), before);
 }
 
+void TestTransfer::linkOnTheDriveIsNeverFollowed_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("animation folder on the drive is a link") << "folder link" << QStringLiteral("リンク");
+    QTest::newRow("picture on the drive is a link") << "file link" << QStringLiteral("リンク");
+    QTest::newRow("another volume mounted on the animation folder") << "mount" << QStringLiteral("別のドライブ");
+}
+
+// A drive that is not FAT may hold links and mount points where the scenario's own folders
+// and files belong: the copy stops with a message that says so, and nothing they lead to
+// is written or deleted.
+void TestTransfer::linkOnTheDriveIsNeverFollowed()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, reason);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+    const QString elsewhere = box.mkdir(QStringLiteral("elsewhere"));
+    writeFile(QDir(elsewhere).filePath(QStringLiteral("SLIDE001.JPG")), "theirs");
+    writeFile(QDir(elsewhere).filePath(QStringLiteral("DCSD0000.JPG")), "theirs");
+    QDir().mkpath(QDir(dest).filePath(QStringLiteral("SHOW")));
+    std::optional<ScratchMount> volume;
+    if (layout == QLatin1String("folder link")) {
+        QVERIFY(QFile::link(elsewhere, QDir(dest).filePath(QStringLiteral("SHOW/SUBD0002"))));
+    } else if (layout == QLatin1String("file link")) {
+        QVERIFY(QFile::link(QDir(elsewhere).filePath(QStringLiteral("DCSD0000.JPG")),
+                            QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG"))));
+    } else {
+        volume.emplace(QDir(dest).filePath(QStringLiteral("SHOW/SUBD0002")), "tmpfs", "size=1m");
+        DELIVERY_MOUNT_OR_SKIP(*volume);
+        writeFile(QDir(dest).filePath(QStringLiteral("SHOW/SUBD0002/SLIDE001.JPG")), "theirs");
+    }
+    const QString other = layout == QLatin1String("mount") ? QDir(dest).filePath(QStringLiteral("SHOW/SUBD0002"))
+                                                           : elsewhere;
+    const QStringList before = tree(other);
+
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    QVERIFY(engine.prepare());
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Failed);
+    QCOMPARE(boxes.ids(), QList<int>{61449});
+    QVERIFY2(boxes.shown.first().text.contains(reason), qPrintable(boxes.shown.first().text));
+    QCOMPARE(tree(other), before);
+    for (const QString &file : before)
+        QCOMPARE(readFile(QDir(other).filePath(file)), QByteArray("theirs"));
+    QVERIFY(!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))));
+}
+
+void TestTransfer::linksInTheSourceAreNotCopied_data()
+{
+    QTest::addColumn<QString>("link");   // below the scenario folder
+    QTest::addColumn<bool>("refused");   // the transfer stops before it writes
+    QTest::newRow("another scenario file beside it") << "LINKED.SIT" << false;
+    QTest::newRow("picture in the animation folder, not referenced") << "SHOW/SUBD0002/EXTRA.JPG" << false;
+    QTest::newRow("referenced picture") << "SHOW/DCSD0000.JPG" << true;
+    QTest::newRow("referenced animation step") << "SHOW/SUBD0002/SHAPE001.JPG" << true;
+    QTest::newRow("the scenario's own file, read through") << "SHOW.SIT" << false;
+}
+
+// A link in the scenario folder may lead to anything of the user's: it never reaches the
+// drive. Only the scenario file itself is read through a link, as it is saved through one.
+void TestTransfer::linksInTheSourceAreNotCopied()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, refused);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString path = QDir(s.scenarioFolder).filePath(link);
+    const bool ownFile = link == QLatin1String("SHOW.SIT");
+    const QString target = ownFile ? box.filePath(QStringLiteral("kept/SHOW.SIT")) : box.filePath(QStringLiteral("secret.txt"));
+    writeFile(target, ownFile ? readFile(s.sit()) : QByteArray("secret"));
+    QFile::remove(path);
+    QVERIFY(QFile::link(target, path));
+    const QString dest = box.mkdir(QStringLiteral("stick"));
+
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    if (refused) {
+        QVERIFY(!engine.prepare());
+        QCOMPARE(boxes.ids(), QList<int>{61449});
+        QVERIFY2(boxes.shown.first().text.contains(QStringLiteral("リンク")), qPrintable(boxes.shown.first().text));
+        QVERIFY(tree(dest).isEmpty());
+        return;
+    }
+    QVERIFY(engine.prepare());
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
+    QVERIFY(boxes.shown.isEmpty());
+    for (const QString &file : tree(dest))
+        QVERIFY2(readFile(QDir(dest).filePath(file)) != "secret", qPrintable(file));
+    QCOMPARE(QFileInfo::exists(QDir(dest).filePath(link)), ownFile);
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
+}
+
+void TestTransfer::killedTransferListsNoHalfScenario_data()
+{
+    QTest::addColumn<bool>("oldCopy");
+    QTest::newRow("first transfer") << false;
+    QTest::newRow("replacing an older copy") << true;
+}
+
+// The process may end at any point of a transfer. Whatever the drive holds then, it lists
+// the scenario only when the scenario is complete: the scenario file takes its name last.
+void TestTransfer::killedTransferListsNoHalfScenario()
+{
+    QFETCH(bool, oldCopy);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    boxes.defaultAnswer = QMessageBox::Ok;
+    const Scenario s = Scenario::make(box.path());
+    int count = 0;
+    for (int killedAfter = 0;; ++killedAfter) {
+        const QString dest = box.mkdir(QStringLiteral("stick%1").arg(killedAfter));
+        if (oldCopy) {
+            writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), readFile(s.sit()));
+            writeFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG")), "old picture");
+        }
+        // The engine is dropped after `killedAfter` files, without any clean-up: as a
+        // process ends when it is killed.
+        auto engine = std::make_unique<TransferEngine>(s.dataFolder, dest, s.references());
+        QVERIFY(engine->prepare());
+        count = engine->fileCount();
+        if (killedAfter >= count)
+            break;
+        for (int i = 0; i < killedAfter; ++i)
+            QCOMPARE(engine->copyNext(), TransferEngine::Step::More);
+        engine.reset();
+        QVERIFY2(!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))),
+                 qPrintable(QStringLiteral("killed after %1 of %2 files").arg(killedAfter).arg(count)));
+    }
+    QCOMPARE(count, 9);
+    const QString dest = box.filePath(QStringLiteral("stick%1").arg(count));
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    QVERIFY(engine.prepare());
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
+    QVERIFY(!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW.SI_"))));
+}
+
+void TestTransfer::replaceCountsTheBytesFirst_data()
+{
+    QTest::addColumn<int>("movieKb");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("fits once the old copy is gone") << 500 << true;
+    QTest::newRow("does not fit even then: the old copy stays") << 2048 << false;
+}
+
+// Replacing a scenario on a small drive: the old copy is removed only once the new one is
+// known to fit in the space that frees.
+void TestTransfer::replaceCountsTheBytesFirst()
+{
+    QFETCH(int, movieKb);
+    QFETCH(bool, fits);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    boxes.defaultAnswer = QMessageBox::Ok;
+    const Scenario s = Scenario::make(box.path());
+    writeFile(s.data(QStringLiteral("DCSD0001.MPG")), QByteArray(movieKb * 1024, 'm'));
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=1m");
+    DELIVERY_MOUNT_OR_SKIP(stick);
+    const QString dest = box.filePath(QStringLiteral("stick"));
+    writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), "old");
+    writeFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0005.MPG")), QByteArray(600 * 1024, 'o'));
+
+    TransferEngine engine(s.dataFolder, dest, s.references());
+    if (!fits) {
+        QVERIFY(!engine.prepare());
+        QCOMPARE(boxes.ids(), (QList<int>{1000, 61448}));
+        QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), QByteArray("old"));
+        QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0005.MPG"))).size(), 600 * 1024);
+        return;
+    }
+    QVERIFY(engine.prepare());
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
+    QCOMPARE(boxes.ids(), QList<int>{1000});
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
+    QVERIFY(!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0005.MPG"))));
+}
+
 void TestTransfer::diskFullRemovesPartialCopy()
 {
     testutils::Sandbox box;
@@ -506,8 +701,9 @@ void TestTransfer::pulledDriveStopsTheCopy()
         QCOMPARE(engine.copyNext(), TransferEngine::Step::More);
     // As a desktop does when the stick is pulled: the mount goes, its folder stays.
     if (whileCopying) {
-        engine.copyFileOp = [&](const QString &source, const QString &target, DurableFiles::Buffer *buffer) {
-            const DurableFiles::Result copied = DurableFiles::copyFile(source, target, buffer);
+        engine.copyFileOp = [&](const QString &source, const QString &root, const QString &relative,
+                                DurableFiles::Buffer *buffer) {
+            const DurableFiles::Result copied = DurableFiles::copyFile(source, root, relative, buffer);
             stick.unmount();
             return copied;
         };
@@ -537,14 +733,15 @@ void TestTransfer::stalledDriveCancelsAtOnce()
     // The drive stops answering at the second file and does not come back until released.
     QSemaphore stalled, released, returned;
     std::atomic<int> calls{0};
-    engine.copyFileOp = [&](const QString &source, const QString &target, DurableFiles::Buffer *buffer) {
+    engine.copyFileOp = [&](const QString &source, const QString &root, const QString &relative,
+                            DurableFiles::Buffer *buffer) {
         if (++calls == 2) {
             stalled.release();
             released.acquire();
             returned.release();
             return DurableFiles::Result{};
         }
-        return DurableFiles::copyFile(source, target, buffer);
+        return DurableFiles::copyFile(source, root, relative, buffer);
     };
     CTransferProgressDlg dialog(engine);
     QTimer poll;
@@ -602,8 +799,8 @@ void TestTransfer::copyKeepsEveryByte()
     const QString smallSource = box.write(QStringLiteral("small.jpg"), "small");
     writeFile(QDir(dest).filePath(QStringLiteral("small.jpg")), QByteArray(4096, 'x')); // replaced, not kept
     DurableFiles::Buffer buffer;
-    QVERIFY(DurableFiles::copyFile(bigSource, QDir(dest).filePath(QStringLiteral("big.mpg")), &buffer).ok);
-    QVERIFY(DurableFiles::copyFile(smallSource, QDir(dest).filePath(QStringLiteral("small.jpg")), &buffer).ok);
+    QVERIFY(DurableFiles::copyFile(bigSource, dest, QStringLiteral("big.mpg"), &buffer).ok);
+    QVERIFY(DurableFiles::copyFile(smallSource, dest, QStringLiteral("small.jpg"), &buffer).ok);
     QVERIFY(readFile(QDir(dest).filePath(QStringLiteral("big.mpg"))) == big);
     QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("small.jpg"))), QByteArray("small"));
     QVERIFY(DurableFiles::flush(dest, {QDir(dest).filePath(QStringLiteral("big.mpg"))}, {dest}).ok);
@@ -637,6 +834,47 @@ void TestTransfer::driveThatDoesNotAnswer()
     QCOMPARE(boxes.shown.size(), answers.size());
     QCOMPARE(boxes.shown.first().buttons, QMessageBox::Retry | QMessageBox::Cancel);
     QVERIFY(boxes.shown.first().text.contains(dest));
+}
+
+void TestTransfer::destinationStillToBeMade_data()
+{
+    // A typed destination below the drive: its last level is made, nothing above it.
+    QTest::addColumn<QString>("typed"); // below the sandbox; "stick" exists
+    QTest::addColumn<bool>("prepared");
+    QTest::addColumn<int>("notReadyBoxes");
+    QTest::newRow("last level missing") << "stick/SHOWS" << true << 0;
+    QTest::newRow("last level missing, typed with a slash") << "stick/SHOWS/" << true << 0;
+    QTest::newRow("its parent missing too: the drive is not ready") << "stick/NEW/SHOWS" << false << 1;
+    QTest::newRow("a file in its place") << "stick/FILE" << false << 0;
+}
+
+void TestTransfer::destinationStillToBeMade()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, prepared);
+    QFETCH(int, notReadyBoxes);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    boxes.defaultAnswer = QMessageBox::Cancel; // a Retry loop would never end
+    testutils::FakeClock clock;
+    const Scenario s = Scenario::make(box.path());
+    const QString stick = box.mkdir(QStringLiteral("stick"));
+    writeFile(QDir(stick).filePath(QStringLiteral("FILE")), "user's file");
+
+    TransferEngine engine(s.dataFolder, box.filePath(typed), s.references());
+    QCOMPARE(engine.prepare(), prepared);
+    QCOMPARE(boxes.shown.size(), notReadyBoxes);
+    if (notReadyBoxes)
+        QCOMPARE(boxes.shown.first().buttons, QMessageBox::Retry | QMessageBox::Cancel);
+    if (!prepared) {
+        QCOMPARE(tree(stick), QStringList{QStringLiteral("FILE")});
+        QCOMPARE(readFile(QDir(stick).filePath(QStringLiteral("FILE"))), QByteArray("user's file"));
+        return;
+    }
+    QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
+    const QString dest = QDir(stick).filePath(QStringLiteral("SHOWS"));
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0001.MPG"))), QByteArray("movie"));
 }
 
 void TestTransfer::percentAfterEachCopy_data()
@@ -678,7 +916,7 @@ void TestTransfer::copyNeverWritesThroughALink()
     const QString source = box.write(QStringLiteral("source.jpg"), "new");
     const QString outside = box.write(QStringLiteral("home/precious.txt"), "precious");
     QVERIFY(QFile::link(outside, box.filePath(QStringLiteral("target.jpg"))));
-    QVERIFY(!DurableFiles::copyFile(source, box.filePath(QStringLiteral("target.jpg"))).ok);
+    QVERIFY(!DurableFiles::copyFile(source, box.path(), QStringLiteral("target.jpg")).ok);
     QCOMPARE(box.read(QStringLiteral("home/precious.txt")), QByteArray("precious"));
 }
 

@@ -36,6 +36,8 @@ private slots:
     void missingThumbnailMadeAgain_data();
     void missingThumbnailMadeAgain();
     void unreadablePictureKeepsItsRow();
+    void paintedRowsHaveTheirPictures_data();
+    void paintedRowsHaveTheirPictures();
     void insertFileAsCell_data();
     void insertFileAsCell();
     void insertRefused();
@@ -527,6 +529,63 @@ void TestCellView::recordsOnRows()
     QCOMPARE(view.GetSelectionShownState(), 3);
     QCOMPARE(view.CountSelectedAnimationRows(), 1);
     QCOMPARE(view.CountSelectedPictureRows(), 1);
+}
+
+void TestCellView::paintedRowsHaveTheirPictures_data()
+{
+    QTest::addColumn<bool>("damagedFirst"); // the first cell's picture cannot be read
+    QTest::newRow("every picture readable") << false;
+    QTest::newRow("a damaged picture in view") << true;
+}
+
+void TestCellView::paintedRowsHaveTheirPictures()
+{
+    QFETCH(bool, damagedFirst);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const int cells = 400;
+    QStringList rows;
+    for (int i = 0; i < cells; ++i)
+        rows << QStringLiteral("DCSD%1.JPG,DCSD%1.JPS,1,AUTO,0030,NONE     ").arg(i, 4, 10, QLatin1Char('0'));
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"), rows);
+    const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
+    writePictureCell(data, QStringLiteral("DCSD0001.JPG"), Qt::darkCyan);
+    for (int i = 2; i < cells; ++i) {
+        const QString name = QStringLiteral("DCSD%1").arg(i, 4, 10, QLatin1Char('0'));
+        QVERIFY(QFile::copy(QDir(data).filePath("DCSD0001.JPG"), QDir(data).filePath(name + ".JPG")));
+        QVERIFY(QFile::copy(QDir(data).filePath("DCSD0001.JPS"), QDir(data).filePath(name + ".JPS")));
+    }
+    if (damagedFirst)
+        celltest::writeBytes(QDir(data).filePath(QStringLiteral("DCSD0000.JPG")), "damaged");
+    else
+        writePictureCell(data, QStringLiteral("DCSD0000.JPG"), Qt::darkCyan);
+
+    OpenScenario s;
+    QVERIFY(s.doc->OnOpenDocument(sit));
+    QSignalSpy loaded(s.view.get(), &CQVX2View::thumbnailsLoaded);
+    s.view->OnInitialUpdate();
+    // The first paint already shows the pictures of the rows it paints, whatever the threads
+    // making the others have reached; a picture that failed says so later, not from the paint.
+    const QImage shot = s.view->grab().toImage();
+    const int first = s.view->rowAt(0);
+    const int last = s.view->rowAt(s.view->viewport()->height() - 1);
+    QCOMPARE(first, 0);
+    QVERIFY(last > 0);
+    for (int row = damagedFirst ? 1 : 0; row <= last; ++row) {
+        QVERIFY2(!s.view->Model()->ImageAt(s.view->Model()->ImageOf(row)).isNull(), qPrintable(QString::number(row)));
+        const QRect cell = s.view->visualRect(s.view->model()->index(row, CCellListModel::ColThumbnail));
+        const QColor painted = shot.pixelColor(s.view->viewport()->mapTo(s.view.get(), cell.center()));
+        QVERIFY2(qAbs(painted.red() - 0) < 24 && qAbs(painted.green() - 128) < 24 && qAbs(painted.blue() - 128) < 24,
+                 qPrintable(QStringLiteral("row %1 painted %2").arg(row).arg(painted.name())));
+    }
+    QCOMPARE(boxes.ids(), QList<int>());
+
+    s.view->WaitForThumbnails();
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(s.view->Model()->rowCount(), cells);
+    for (int row = 0; row < cells; ++row)
+        QCOMPARE(s.view->Model()->ImageAt(s.view->Model()->ImageOf(row)).isNull(), damagedFirst && row == 0);
+    QCOMPARE(boxes.ids(), damagedFirst ? QList<int>{1037} : QList<int>());
 }
 
 void TestCellView::imageSlotsRecycled()

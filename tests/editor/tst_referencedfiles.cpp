@@ -3,6 +3,7 @@
 // followed, nothing at all after a failed collection.
 
 #include "appservices.h"
+#include "delivery/deliveryfixtures.h"
 #include "folderpurge.h"
 #include "referencedfileset.h"
 #include "scenarioheader.h"
@@ -74,6 +75,7 @@ private slots:
     void purgeKeepsReferencedAndForeignFiles();
     void purgeBudgetEntersTwoAnimationFolders();
     void purgeStaysInsideTheScenario();
+    void purgeNeverEntersAnotherVolume();
     void lowerCaseCopyListsNamesAsOnDisk();
     void noPurgeAfterFailedCollection();
 };
@@ -220,6 +222,25 @@ void TestReferencedFiles::purgeStaysInsideTheScenario()
     QCOMPARE(tree(box.filePath(QStringLiteral("Documents"))),
              QStringList({"DCSD0001.JPG", "SHOW.SIT", "SHOW@", "SUBD0001/", "SUBD0001/SHAPE001.JPG"}));
     QVERIFY(QFile::exists(box.filePath(QStringLiteral("elsewhere/DCSD0004.JPG"))));
+}
+
+void TestReferencedFiles::purgeNeverEntersAnotherVolume()
+{
+    // Another volume mounted on a program-named folder of the data folder: the clean-up at
+    // closing leaves it and everything on it alone.
+    testutils::Sandbox box;
+    box.write(QStringLiteral("SHOW/SHOW.SIT"), "x");
+    box.write(QStringLiteral("SHOW/SHOW/DCSD0005.JPG"), "unreferenced");
+    deliveryfixtures::ScratchMount volume(box.filePath(QStringLiteral("SHOW/SHOW/SUBD0003")), "tmpfs", "size=1m");
+    DELIVERY_MOUNT_OR_SKIP(volume);
+    box.write(QStringLiteral("SHOW/SHOW/SUBD0003/SLIDE001.JPG"), "on another volume");
+    CScenarioHeader h = headerIn(box);
+    h.m_strMusic = QStringLiteral("OFF");
+    ReferencedFileSet refs;
+    QCOMPARE(refs.Collect(h, {}), ReferencedFileSet::Complete);
+    CFolderPurge::PurgeScenario(h, refs);
+    QVERIFY(!QFile::exists(box.filePath(QStringLiteral("SHOW/SHOW/DCSD0005.JPG"))));
+    QCOMPARE(box.read(QStringLiteral("SHOW/SHOW/SUBD0003/SLIDE001.JPG")), QByteArray("on another volume"));
 }
 
 void TestReferencedFiles::lowerCaseCopyListsNamesAsOnDisk()

@@ -3,6 +3,7 @@
 #include "mainframe.h"
 #include "saveasdlg.h"
 #include "scenariopropdlg.h"
+#include "scenarioutil.h"
 #include "scenario/readonlyfolder.h"
 #include "fivecells.h"
 
@@ -76,6 +77,7 @@ private slots:
     void refusals_data();
     void refusals();
     void renameByPropertiesRefusesAnExistingScenario();
+    void saveAsCutOffLeavesNoHalfScenario();
     void dialog();
 };
 
@@ -181,6 +183,52 @@ void TestSaveAs::refusals()
     QCOMPARE(entriesBelow(box.path()), everything);
     QVERIFY(s.view->OnFileSave());
     QCOMPARE(sitRows(sit).value(1), QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,MANU,0005,COVR_LE  "));
+}
+
+// Save As ended at each of its write points in turn, as by a kill: the chosen folder then
+// holds the new scenario whole, or no folder of that name at all.
+void TestSaveAs::saveAsCutOffLeavesNoHalfScenario()
+{
+    struct Ended {};
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString work = box.mkdir(QStringLiteral("work"));
+    const QString sit = writeFiveCells(work, QStringLiteral("A"));
+    QByteArray whole;
+    for (int endsAt = 1;; ++endsAt) {
+        const QString parent = box.filePath(QStringLiteral("copies/%1").arg(endsAt));
+        const QString target = QDir(parent).filePath(QStringLiteral("B"));
+        CMainFrame frame;
+        Scenario s(frame, sit);
+        QVERIFY(s.ok);
+        int points = 0;
+        CScenarioUtil::SaveStepHook = [&](const QString &, CScenarioUtil::SaveStep) {
+            if (++points == endsAt)
+                throw Ended();
+        };
+        bool ended = false;
+        try {
+            QVERIFY(s.saveAs(parent, QStringLiteral("B")));
+        } catch (const Ended &) {
+            ended = true;
+        }
+        CScenarioUtil::SaveStepHook = nullptr;
+        if (!ended) {
+            QVERIFY(endsAt > 10);
+            QFile file(QDir(target).filePath(QStringLiteral("B.SIT")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            whole = file.readAll();
+            QVERIFY(!whole.isEmpty());
+            break;
+        }
+        const QString message = QStringLiteral("ended at write point %1").arg(endsAt);
+        if (QFileInfo::exists(target))
+            QVERIFY2(QFileInfo::exists(QDir(target).filePath(QStringLiteral("B.SIT"))), qPrintable(message));
+        // Nothing else of the copy shows in the chosen folder.
+        for (const QString &entry : QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            QCOMPARE(entry, QStringLiteral("B"));
+    }
+    QCOMPARE(boxes.shown.size(), 0);
 }
 
 void TestSaveAs::renameByPropertiesRefusesAnExistingScenario()

@@ -28,6 +28,20 @@ QString writeWave(const QString &path)
     return writeBytes(path, bytes);
 }
 
+// Every row's list thumbnail has the list's thumbnail size: a picture made at another size
+// is drawn past its column.
+void checkThumbnailSizes(CQVX2View *view, const char *when)
+{
+    const CCellListModel *cells = view->Model();
+    for (int row = 0; row < cells->rowCount(); ++row) {
+        const QImage image = cells->ImageAt(cells->ImageOf(row));
+        if (!image.isNull())
+            QVERIFY2(image.size() == view->ThumbnailSize(),
+                     qPrintable(QStringLiteral("row %1 %2: %3x%4").arg(row).arg(QLatin1String(when))
+                                    .arg(image.width()).arg(image.height())));
+    }
+}
+
 enum Edit {
     Clear,
     Cut,
@@ -203,6 +217,9 @@ void TestUndo::undoGivesBackTheScenario()
         break;
     }
     QCOMPARE(s.doc->m_nEditKind, kind);
+    checkThumbnailSizes(view, "after the edit");
+    if (QTest::currentTestFailed())
+        return;
     if (kind != -1)
         QVERIFY(view->onCommand(CommandId::EditUndo));
     else
@@ -210,6 +227,7 @@ void TestUndo::undoGivesBackTheScenario()
     QCOMPARE(s.doc->m_nEditKind, -1);
     QCOMPARE(s.side->m_bShapesModified, 0);
     QCOMPARE(s.doc->GetPathName(), sit);
+    checkThumbnailSizes(view, "after Undo");
 
     s.saveAndPurge();
     QCOMPARE(QString::fromLatin1(bytesOf(sit)), QString::fromLatin1(sitBefore));

@@ -8,6 +8,9 @@
 #include "qvx2view.h"
 #include "tst_cellsupport.h"
 
+#include "myview.h"
+
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +29,7 @@ class TestX11CellEdit : public QObject
     Q_OBJECT
 private slots:
     void contextMenuAndDialog();
+    void deleteActsWhereTheFocusIs();
 };
 
 namespace {
@@ -148,6 +152,73 @@ void TestX11CellEdit::contextMenuAndDialog()
     QCOMPARE(doc->m_strUndoTime, QStringLiteral("0030"));
     QCOMPARE(view->Model()->Text(1, CCellListModel::ColTime), QStringLiteral("0015"));
     QCOMPARE(view->Model()->Text(1, CCellListModel::ColCode), QStringLiteral("WIPE_LE  "));
+    QVERIFY(boxes.shown.isEmpty());
+    child->closeDiscarded();
+}
+
+void TestX11CellEdit::deleteActsWhereTheFocusIs()
+{
+    testutils::Sandbox sandbox;
+    testutils::RecordingMessageBoxes boxes;
+    editortest::useHome(sandbox.filePath(QStringLiteral("home")));
+    CQVX2App app(editortest::sandboxOptions(sandbox));
+    QVERIFY(app.InitInstance({QStringLiteral("prog"), QStringLiteral("-Automation")}));
+    CMainFrame *frame = app.mainFrame();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+
+    const QString work = sandbox.mkdir(QStringLiteral("work"));
+    const QString sit = editortest::writeScenario(
+        work, QStringLiteral("SHOW"),
+        {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     "),
+         QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,AUTO,0030,NONE     ")});
+    celltest::writePictureCell(QDir(work).filePath(QStringLiteral("SHOW/SHOW")), QStringLiteral("DCSD0000.JPG"), Qt::red);
+    celltest::writePictureCell(QDir(work).filePath(QStringLiteral("SHOW/SHOW")), QStringLiteral("DCSD0001.JPG"), Qt::blue);
+    CChildFrame *child = frame->OpenDocumentFile(sit);
+    QVERIFY(child);
+    QVERIFY(QTest::qWaitForWindowExposed(child));
+    CQVX2View *view = child->GetCellView();
+    view->WaitForThumbnails();
+    auto pressDelete = [] {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_Delete);
+    };
+
+    // A cell is selected; then the user works in the file browser. The list shows no
+    // selection while it has no focus, so Delete there must not take the cell.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(view, 1));
+    QCOMPARE(view->SelectedRows(), QList<int>{1});
+    QList<QAbstractItemView *> browserLists;
+    for (QAbstractItemView *list : frame->GetFileBrowser()->findChildren<QAbstractItemView *>()) {
+        if (list->isVisible())
+            browserLists << list;
+    }
+    QVERIFY(!browserLists.isEmpty());
+    for (QAbstractItemView *list : browserLists) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(list->hasFocus());
+        frame->updateMenus();
+        QVERIFY(!frame->commands()->action(CommandId::EditClear)->isEnabled());
+        pressDelete();
+        QCOMPARE(view->Model()->rowCount(), 2);
+    }
+
+    // The lower pane has no Clear of its own.
+    QTest::mouseClick(child->GetSideView()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY(child->GetSideView()->hasFocus());
+    pressDelete();
+    QCOMPARE(view->Model()->rowCount(), 2);
+
+    // Back in the list, Delete clears the selected cell.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(view, 1));
+    QTRY_VERIFY(view->hasFocus());
+    frame->updateMenus();
+    QVERIFY(frame->commands()->action(CommandId::EditClear)->isEnabled());
+    pressDelete();
+    QCOMPARE(view->Model()->rowCount(), 1);
+    QCOMPARE(view->Model()->Text(0, CCellListModel::ColFile), QStringLiteral("DCSD0000.JPG"));
     QVERIFY(boxes.shown.isEmpty());
     child->closeDiscarded();
 }

@@ -80,6 +80,8 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void failedSaveRefusesToClose();
     void saveScenarioToPathNamesTheFile();
+    void saveCutOffKeepsScenarioAndGradeTogether_data();
+    void saveCutOffKeepsScenarioAndGradeTogether();
     void openReportsEachFailure_data();
     void openReportsEachFailure();
     void openTakesFoldersAndGrade();
@@ -244,6 +246,61 @@ void TestScenarioDocument::saveScenarioToPathNamesTheFile()
     QCOMPARE(boxes.ids(), QList<int>{1046});
     QVERIFY(boxes.shown.first().text.contains(path));
     QCOMPARE(doc.SaveScenarioToPath(box.filePath("S/S.SIT")), 0);
+}
+
+void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether_data()
+{
+    QTest::addColumn<int>("endsAt"); // the write point at which the save ends (0: it does not)
+    for (int point = 1; point <= 4; ++point)
+        QTest::addRow("ended at write point %d of 4", point) << point;
+    QTest::newRow("not ended") << 0;
+}
+
+// A save ended at any point, as by a kill: the scenario file is that of one save or the
+// other, whole, and a scenario file that got through stands beside its own grade.
+void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether()
+{
+    QFETCH(int, endsAt);
+    struct Ended {};
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CQVX2Doc doc;
+    prepareHeader(doc, box, "S");
+    const QString path = box.filePath("S/S.SIT");
+    doc.m_header.m_nJpegGrade = 4;
+    addRows(doc, {picture("DCSD0000.JPG")});
+    QVERIFY(doc.OnSaveDocument(path));
+    const QByteArray first = box.read("S/S.SIT");
+
+    doc.m_header.m_nJpegGrade = 100;
+    addRows(doc, {picture("DCSD0001.JPG")});
+    int points = 0;
+    CScenarioUtil::SaveStepHook = [&](const QString &, CScenarioUtil::SaveStep) {
+        if (++points == endsAt)
+            throw Ended();
+    };
+    bool ended = false;
+    try {
+        doc.OnSaveDocument(path);
+    } catch (const Ended &) {
+        ended = true;
+    }
+    CScenarioUtil::SaveStepHook = nullptr;
+    QCOMPARE(ended, endsAt != 0);
+    QCOMPARE(points, endsAt != 0 ? endsAt : 4);
+
+    const QByteArray sit = box.read("S/S.SIT");
+    const bool second = sit != first;
+    if (second)
+        QVERIFY(sit.contains("DCSD0001.JPG") && sit.endsWith("[/Data]\n"));
+    CScenarioHeader read;
+    read.m_strScenarioFolder = box.filePath("S");
+    CScenarioUtil::ReadJpegGrade(read);
+    if (second)
+        QCOMPARE(read.m_nJpegGrade, 100);
+    QVERIFY(read.m_nJpegGrade == 4 || read.m_nJpegGrade == 100);
+    if (!ended)
+        QVERIFY(second);
 }
 
 void TestScenarioDocument::openReportsEachFailure_data()
