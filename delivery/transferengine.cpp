@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -156,11 +157,15 @@ bool TransferEngine::confirmReplace()
             != QMessageBox::Ok)
             return false;
         // The old copy goes only for a new one that fits in its place: a drive too small
-        // keeps the scenario it had.
-        if (!fitsInPlaceOfTheOldCopy()) {
+        // keeps the scenario it had. Where both fit, the old copy stays whole and listed
+        // until the new one is complete.
+        const Room room = roomForReplace();
+        if (room == Room::None) {
             AppServices::AskId(MessageId::kDiskFull, QMessageBox::Ok, QMessageBox::NoIcon);
             return false;
         }
+        if (room == Room::BesideIt && prepareStaging())
+            return true;
         // Its scenario file first: from here on the drive lists no scenario of this name
         // until the new one is complete.
         ::unlink(QFile::encodeName(targetScenarioFile()).constData());
@@ -284,11 +289,11 @@ qint64 generatedBytes(const QString &folder, qint64 block, int levels)
 
 } // namespace
 
-bool TransferEngine::fitsInPlaceOfTheOldCopy() const
+TransferEngine::Room TransferEngine::roomForReplace() const
 {
     struct statvfs fs {};
     if (::statvfs(QFile::encodeName(m_destination).constData(), &fs) != 0)
-        return true; // the copy will say what is wrong with the drive
+        return Room::InPlace; // the copy will say what is wrong with the drive
     const qint64 block = qMax<qint64>(512, qint64(fs.f_bsize));
     const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
     // Each file takes whole blocks; each folder at least one, and every 64 names another
@@ -306,12 +311,91 @@ bool TransferEngine::fitsInPlaceOfTheOldCopy() const
         freed += roundUp(oldScenario.size(), block);
     if (LinkSafeFs::IsRealFolder(QFileInfo(m_targetData)) && LinkSafeFs::SameMount(m_targetData, m_destination))
         freed += generatedBytes(m_targetData, block, 1);
-    return needed <= free + freed;
+    if (needed <= free)
+        return Room::BesideIt;
+    return needed <= free + freed ? Room::InPlace : Room::None;
+}
+
+namespace {
+
+// The folders beside the target data folder that a replace works with: the new copy while
+// it is made, and the old one while it steps aside.
+QString stagingFolder(const QString &targetData)
+{
+    return targetData + QLatin1String(".NEW");
+}
+
+QString retiredFolder(const QString &targetData)
+{
+    return targetData + QLatin1String(".OLD");
+}
+
+bool lexists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A folder left by a replace that was cut off: its program-made content goes, and the
+// folder with it when nothing else is in it. True when the name is free afterwards.
+bool clearLeftover(const QString &folder)
+{
+    if (!lexists(folder))
+        return true;
+    DeleteScenarioFolder(folder);
+    return !lexists(folder);
+}
+
+// The end of a replace: the old copy stops being listed, its data folder steps aside, the
+// new one takes its name, the user's own files of the old folder move into the new one,
+// and what is left of the old folder (program-made files) goes.
+DurableFiles::Result swapIn(const QString &targetData, const QString &staging)
+{
+    DurableFiles::Result result;
+    const QString retired = retiredFolder(targetData);
+    auto rename = [](const QString &from, const QString &to) {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    if (::unlink(QFile::encodeName(targetData + QLatin1String(".SIT")).constData()) != 0 && errno != ENOENT) {
+        result.error = errno;
+        return result;
+    }
+    const bool hadOld = lexists(targetData);
+    if ((hadOld && !rename(targetData, retired)) || !rename(staging, targetData)) {
+        result.error = errno;
+        return result;
+    }
+    if (hadOld) {
+        for (const QFileInfo &entry : LinkSafeFs::Entries(retired)) {
+            const QString to = QDir(targetData).filePath(entry.fileName());
+            if (!IsGeneratedName(entry.fileName()) && !lexists(to))
+                rename(entry.filePath(), to);
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+bool TransferEngine::prepareStaging()
+{
+    const QFileInfo old(m_targetData);
+    if (old.exists() && !LinkSafeFs::IsRealFolder(old))
+        return false;
+    const QString staging = stagingFolder(m_targetData);
+    if (!clearLeftover(staging) || !clearLeftover(retiredFolder(m_targetData)) || !QDir().mkdir(staging))
+        return false;
+    m_staging = staging;
+    return true;
 }
 
 QString TransferEngine::relativeTarget(const QString &source) const
 {
-    return source.mid(m_scenarioFolder.size() + 1);
+    const QString relative = source.mid(m_scenarioFolder.size() + 1);
+    if (!m_staging.isEmpty() && relative.startsWith(m_name + QLatin1Char('/')))
+        return QFileInfo(m_staging).fileName() + relative.mid(m_name.size());
+    return relative;
 }
 
 QString TransferEngine::partName(const QString &name)
@@ -350,6 +434,7 @@ TransferEngine::StepWork TransferEngine::nextStep()
     const QStringList folders = last ? foldersToFlush() : QStringList();
     const QStringList scenarioFiles = last ? scenarioFileTargets() : QStringList();
     const QString targetData = m_targetData;
+    const QString staging = m_staging;
     const auto copy = copyFileOp;
     const auto buffer = m_buffer;
     return [=]() {
@@ -372,6 +457,8 @@ TransferEngine::StepWork TransferEngine::nextStep()
             // Everything is on the medium before a scenario file takes its name; then the
             // names, and the folder that holds them.
             result.io = DurableFiles::flush(destination, written, allFolders);
+            if (result.io.ok && !staging.isEmpty())
+                result.io = swapIn(targetData, staging);
             for (const QString &name : scenarioFiles) {
                 if (!result.io.ok)
                     break;
@@ -383,6 +470,8 @@ TransferEngine::StepWork TransferEngine::nextStep()
             }
             if (result.io.ok && !scenarioFiles.isEmpty())
                 result.io = DurableFiles::syncFolder(destination);
+            if (result.io.ok && !staging.isEmpty())
+                DeleteScenarioFolder(retiredFolder(targetData));
         } else {
             result.io.ok = true;
         }
@@ -439,11 +528,16 @@ void TransferEngine::fail(const StepResult &result, const QString &what)
     // clean-up there would delete from the disk below a pulled stick.
     if (!m_volume.stillAt(m_destination))
         return;
-    // The target was checked not to overlap the source before anything was written.
-    DeleteScenarioFolder(m_targetData);
-    const QFileInfo scenarioFile(targetScenarioFile());
-    if (scenarioFile.exists() || scenarioFile.isSymLink())
-        QFile::remove(targetScenarioFile());
+    // The target was checked not to overlap the source before anything was written. An old
+    // copy that stayed while the new one was made stays as it is.
+    if (!m_staging.isEmpty() && lexists(m_staging)) {
+        DeleteScenarioFolder(m_staging);
+    } else {
+        DeleteScenarioFolder(m_targetData);
+        const QFileInfo scenarioFile(targetScenarioFile());
+        if (scenarioFile.exists() || scenarioFile.isSymLink())
+            QFile::remove(targetScenarioFile());
+    }
     for (const QString &name : scenarioFileTargets())
         ::unlink(QFile::encodeName(QDir(m_destination).filePath(partName(name))).constData());
 }

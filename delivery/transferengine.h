@@ -82,7 +82,9 @@ private:
     bool confirmReplace();
     bool buildFileList();
     bool refuseSourceLink(const QString &path);
-    bool fitsInPlaceOfTheOldCopy() const;
+    enum class Room { None, InPlace, BesideIt };
+    Room roomForReplace() const;
+    bool prepareStaging();
     QString relativeTarget(const QString &source) const;
     QStringList scenarioFileTargets() const;
     QStringList foldersToFlush() const;
@@ -93,6 +95,9 @@ private:
     QString m_name;
     QString m_destination;    // canonical destination folder
     QString m_targetData;
+    // While a replaced scenario's old copy stays on the drive, the new data folder is made
+    // under another name and takes the old one's place at the end.
+    QString m_staging;
     ReferencedFiles m_refs;
     QStringList m_files;
     QSet<QString> m_touchedFolders;

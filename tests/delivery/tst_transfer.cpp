@@ -562,8 +562,12 @@ void TestTransfer::killedTransferListsNoHalfScenario()
         for (int i = 0; i < killedAfter; ++i)
             QCOMPARE(engine->copyNext(), TransferEngine::Step::More);
         engine.reset();
-        QVERIFY2(!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))),
-                 qPrintable(QStringLiteral("killed after %1 of %2 files").arg(killedAfter).arg(count)));
+        // A drive with room for both keeps the old copy, whole and listed, until the new
+        // one is complete; a first transfer lists nothing yet.
+        const QString where = QStringLiteral("killed after %1 of %2 files").arg(killedAfter).arg(count);
+        QVERIFY2(QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))) == oldCopy, qPrintable(where));
+        if (oldCopy)
+            QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG"))), QByteArray("old picture"));
     }
     QCOMPARE(count, 9);
     const QString dest = box.filePath(QStringLiteral("stick%1").arg(count));
@@ -572,14 +576,18 @@ void TestTransfer::killedTransferListsNoHalfScenario()
     QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
     QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
     QVERIFY(!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW.SI_"))));
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG"))), QByteArray("picture"));
 }
 
 void TestTransfer::replaceCountsTheBytesFirst_data()
 {
     QTest::addColumn<int>("movieKb");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("fits once the old copy is gone") << 500 << true;
-    QTest::newRow("does not fit even then: the old copy stays") << 2048 << false;
+    QTest::addColumn<bool>("copyFails"); // the third file cannot be written
+    QTest::newRow("fits once the old copy is gone") << 500 << true << false;
+    QTest::newRow("does not fit even then: the old copy stays") << 2048 << false << false;
+    QTest::newRow("both fit, the copy fails: the old copy stays") << 100 << true << true;
+    QTest::newRow("both fit: the old copy goes at the end") << 100 << true << false;
 }
 
 // Replacing a scenario on a small drive: the old copy is removed only once the new one is
@@ -588,6 +596,7 @@ void TestTransfer::replaceCountsTheBytesFirst()
 {
     QFETCH(int, movieKb);
     QFETCH(bool, fits);
+    QFETCH(bool, copyFails);
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     testutils::FakeClock clock;
@@ -599,8 +608,16 @@ void TestTransfer::replaceCountsTheBytesFirst()
     const QString dest = box.filePath(QStringLiteral("stick"));
     writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), "old");
     writeFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0005.MPG")), QByteArray(600 * 1024, 'o'));
+    writeFile(QDir(dest).filePath(QStringLiteral("SHOW/NOTES.TXT")), "the user's");
 
     TransferEngine engine(s.dataFolder, dest, s.references());
+    int copies = 0;
+    engine.copyFileOp = [&](const QString &source, const QString &root, const QString &relative,
+                            DurableFiles::Buffer *buffer) {
+        if (copyFails && ++copies == 3)
+            return DurableFiles::Result{false, EIO, false};
+        return DurableFiles::copyFile(source, root, relative, buffer);
+    };
     if (!fits) {
         QVERIFY(!engine.prepare());
         QCOMPARE(boxes.ids(), (QList<int>{1000, 61448}));
@@ -609,10 +626,22 @@ void TestTransfer::replaceCountsTheBytesFirst()
         return;
     }
     QVERIFY(engine.prepare());
+    if (copyFails) {
+        QCOMPARE(runToEnd(engine), TransferEngine::Step::Failed);
+        QCOMPARE(boxes.ids(), (QList<int>{1000, 61449}));
+        QCOMPARE(tree(dest), (QStringList{QStringLiteral("SHOW.SIT"), QStringLiteral("SHOW/DCSD0005.MPG"),
+                                          QStringLiteral("SHOW/NOTES.TXT")}));
+        QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), QByteArray("old"));
+        return;
+    }
     QCOMPARE(runToEnd(engine), TransferEngine::Step::Finished);
     QCOMPARE(boxes.ids(), QList<int>{1000});
     QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
     QVERIFY(!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0005.MPG"))));
+    QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/NOTES.TXT"))), QByteArray("the user's"));
+    // Nothing of the replace is left beside the scenario.
+    for (const QString &file : tree(dest))
+        QVERIFY2(file == QLatin1String("SHOW.SIT") || file.startsWith(QLatin1String("SHOW/")), qPrintable(file));
 }
 
 void TestTransfer::diskFullRemovesPartialCopy()

@@ -3,7 +3,7 @@
 #include "mainframe.h"
 #include "saveasdlg.h"
 #include "scenariopropdlg.h"
-#include "scenarioutil.h"
+#include "scenario/cutoffsave.h"
 #include "scenario/readonlyfolder.h"
 #include "fivecells.h"
 
@@ -189,7 +189,6 @@ void TestSaveAs::refusals()
 // holds the new scenario whole, or no folder of that name at all.
 void TestSaveAs::saveAsCutOffLeavesNoHalfScenario()
 {
-    struct Ended {};
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     const QString work = box.mkdir(QStringLiteral("work"));
@@ -201,19 +200,10 @@ void TestSaveAs::saveAsCutOffLeavesNoHalfScenario()
         CMainFrame frame;
         Scenario s(frame, sit);
         QVERIFY(s.ok);
-        int points = 0;
-        CScenarioUtil::SaveStepHook = [&](const QString &, CScenarioUtil::SaveStep) {
-            if (++points == endsAt)
-                throw Ended();
-        };
-        bool ended = false;
-        try {
-            QVERIFY(s.saveAs(parent, QStringLiteral("B")));
-        } catch (const Ended &) {
-            ended = true;
-        }
-        CScenarioUtil::SaveStepHook = nullptr;
-        if (!ended) {
+        bool saved = false;
+        const CutOffSave save(endsAt, [&] { saved = s.saveAs(parent, QStringLiteral("B")); });
+        if (!save.ended) {
+            QVERIFY(saved);
             QVERIFY(endsAt > 10);
             QFile file(QDir(target).filePath(QStringLiteral("B.SIT")));
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 // The scenario document: writing and reading scenario files, opening presentations as new
 // scenarios, the save prompt, closing, and the files made since the last save.
 #include "appservices.h"
+#include "cutoffsave.h"
 #include "qvx2doc.h"
 #include "qvx2dochost.h"
 #include "readonlyfolder.h"
@@ -261,7 +262,6 @@ void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether_data()
 void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether()
 {
     QFETCH(int, endsAt);
-    struct Ended {};
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     CQVX2Doc doc;
@@ -274,20 +274,10 @@ void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether()
 
     doc.m_header.m_nJpegGrade = 100;
     addRows(doc, {picture("DCSD0001.JPG")});
-    int points = 0;
-    CScenarioUtil::SaveStepHook = [&](const QString &, CScenarioUtil::SaveStep) {
-        if (++points == endsAt)
-            throw Ended();
-    };
-    bool ended = false;
-    try {
-        doc.OnSaveDocument(path);
-    } catch (const Ended &) {
-        ended = true;
-    }
-    CScenarioUtil::SaveStepHook = nullptr;
+    const CutOffSave save(endsAt, [&] { doc.OnSaveDocument(path); });
+    const bool ended = save.ended;
     QCOMPARE(ended, endsAt != 0);
-    QCOMPARE(points, endsAt != 0 ? endsAt : 4);
+    QCOMPARE(save.points, endsAt != 0 ? endsAt : 4);
 
     const QByteArray sit = box.read("S/S.SIT");
     const bool second = sit != first;
