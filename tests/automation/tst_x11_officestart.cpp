@@ -78,21 +78,25 @@ QString instancePipeName(const QStringList &arguments)
     return QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_%2").arg(::getuid()).arg(hex);
 }
 
-// What an office (pid, arguments) could leave: its private folder, its temporary folders
-// ("lu<pid>...") and its pipes in the shared temporary folders. The names that exist.
-QStringList leftoversOf(qint64 pid, const QStringList &arguments)
+// What an office (arguments) could leave outside the temporary folder: its private folder
+// and its pipes in the shared temporary folders. The names that exist.
+QStringList leftoversOf(const QStringList &arguments)
 {
     QStringList found;
     if (QFileInfo::exists(privateFolderOf(arguments)))
         found << privateFolderOf(arguments);
-    const QStringList names{QStringLiteral("lu%1*").arg(pid),
-                            QStringLiteral("OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeNameOf(arguments)),
+    const QStringList names{QStringLiteral("OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeNameOf(arguments)),
                             instancePipeName(arguments)};
-    for (const QString &folder : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
+    for (const QString &folder : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
         for (const QString &entry : QDir(folder).entryList(names, QDir::AllEntries | QDir::System | QDir::Hidden))
             found << QDir(folder).filePath(entry);
-    found.removeDuplicates();
     return found;
+}
+
+// The entries of the temporary folder (TMPDIR): a folder of this test's own.
+QStringList temporaryEntries()
+{
+    return QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // A Unix socket listening at a path, to stand for someone else's.
@@ -206,6 +210,8 @@ private slots:
 private:
     testutils::RecordingMessageBoxes m_boxes;
     bool m_privateTmpWorks = false;
+    // The temporary folder of this test (TMPDIR), so that what lands there is ours.
+    QTemporaryDir m_temporaryFolder{QDir::tempPath() + QStringLiteral("/qvx-test-tmpdir-XXXXXX")};
 };
 
 void TestOfficeStart::initTestCase()
@@ -213,6 +219,8 @@ void TestOfficeStart::initTestCase()
     if (!QFileInfo::exists(QStringLiteral("/usr/lib/libreoffice/program/soffice")))
         QSKIP("LibreOffice is not installed");
     QVERIFY(childOffices().isEmpty());
+    QVERIFY(m_temporaryFolder.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_temporaryFolder.path()));
     m_privateTmpWorks = systemAllowsPrivateTmp();
     if (!m_privateTmpWorks)
         qWarning("no mount namespaces here: the office shares the system's /tmp");
@@ -268,7 +276,7 @@ void TestOfficeStart::quitEndsTheOfficeAndRemovesItsTraces()
     QVERIFY(childOffices().isEmpty());
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!QFileInfo::exists(pipe));
-    QCOMPARE(leftoversOf(offices.firstKey(), offices.first()), QStringList());
+    QCOMPARE(leftoversOf(offices.first()), QStringList());
     QVERIFY(m_boxes.ids().isEmpty());
 }
 
@@ -290,7 +298,8 @@ void TestOfficeStart::prestartForOtherOptionsIsNotTaken()
 }
 
 // Every call, failed ones too, removes what its office made: the office's temporary folders
-// and pipes, whether it had a /tmp of its own or shared the system's.
+// (nothing lands in TMPDIR) and pipes, whether it had a /tmp of its own or shared the
+// system's.
 void TestOfficeStart::callsLeaveNothingBehind_data()
 {
     QTest::addColumn<bool>("privateTmp");
@@ -308,6 +317,7 @@ void TestOfficeStart::callsLeaveNothingBehind()
     lo::BackendOptions options;
     options.privateTmp = privateTmp;
     const QStringList privateBefore = QDir(AppServices::GetTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList temporaryBefore = temporaryEntries();
 
     ApplicationPtr app = lo::createApplication(options);
     const QMap<qint64, QStringList> offices = childOffices();
@@ -327,9 +337,10 @@ void TestOfficeStart::callsLeaveNothingBehind()
     app.reset();
 
     QVERIFY(childOffices().isEmpty());
-    const QStringList left = leftoversOf(offices.firstKey(), offices.first());
+    const QStringList left = leftoversOf(offices.first());
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
     QCOMPARE(QDir(AppServices::GetTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), privateBefore);
+    QCOMPARE(temporaryEntries(), temporaryBefore);
 }
 
 // Someone who reads the pipe's name in the process list and makes a socket of that name
@@ -364,6 +375,7 @@ void TestOfficeStart::pipeTakenByAnotherIsNeverUsed()
 
     // The office is started and its name read from the process list at once; the office
     // takes a good part of a second before it makes its pipe.
+    const QStringList temporaryBefore = temporaryEntries();
     lo::prestartApplication(options);
     const QMap<qint64, QStringList> offices = childOffices();
     QCOMPARE(offices.size(), 1);
@@ -399,8 +411,9 @@ void TestOfficeStart::pipeTakenByAnotherIsNeverUsed()
         QCOMPARE(peers, QList<qint64>());   // nobody went near the shared /tmp
     QVERIFY(childOffices().isEmpty());
     plantedSocket.reset();
-    const QStringList left = leftoversOf(offices.firstKey(), offices.first());
+    const QStringList left = leftoversOf(offices.first());
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
+    QCOMPARE(temporaryEntries(), temporaryBefore);
 }
 
 // Whatever the user's umask, another user can connect neither to the office's pipe nor to
