@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 // The scenario commands the side pane answers by handing them to the cell list.
@@ -125,6 +127,7 @@ void CmyView::ShowPicture(const QString &path)
 {
     m_nMode = ModePicture;
     m_shapes.ClearShapeList();
+    forgetShapeFailures();
     LoadPicture(path);
     setExtent(QSize(m_sizePicture.width() + 2 * kMargin, m_sizePicture.height() + 2 * kTop));
     viewport()->update();
@@ -134,6 +137,7 @@ void CmyView::ClearPicture()
 {
     m_nMode = ModeNothing;
     m_shapes.ClearShapeList();
+    forgetShapeFailures();
     m_nSelShape = -1;
     m_nAnchor = -1;
     viewport()->update();
@@ -152,6 +156,7 @@ int CmyView::ShowShapes(const QString &cellName)
                              ? cellName.left(cellName.size() - 4)
                              : cellName;
     const int count = m_document ? m_shapes.LoadShapes(m_document->m_header.m_strDataFolder, base) : 0;
+    forgetShapeFailures();
     setExtent(m_shapes.StripExtent(m_sizePicture));
     viewport()->update();
     return count;
@@ -177,25 +182,48 @@ void CmyView::LoadPicture(const QString &path)
         AppServices::CheckImageResult(kPictureFailed);
 }
 
-void CmyView::LoadShapePicture(CShapeRecord &shape, const QRect &box)
+int CmyView::LoadShapePicture(CShapeRecord &shape, const QRect &box)
 {
     const QString path = m_shapes.GetPicturePath(shape);
     const QSize natural = path.isEmpty() ? QSize() : QImageReader(path).size();
-    if (!natural.isValid() || natural.isEmpty()) {
-        AppServices::CheckImageResult(kPictureFailed);
-        return;
-    }
+    if (!natural.isValid() || natural.isEmpty())
+        return kPictureFailed;
     const QSize fitted = CScenarioUtil::FitSize(natural, m_sizePicture);
     const CScenarioHeader &header = m_document->m_header;
     const CCellImporter importer(header.m_nAspect, header.m_nBgColor, header.m_nJpegGrade);
     int result = 0;
     const QImage picture = importer.MakeListIcon(path, fitted, &result);
-    if (picture.isNull()) {
-        AppServices::CheckImageResult(result == 1 ? kPictureFailed : result);
-        return;
-    }
+    if (picture.isNull())
+        return result == 1 ? kPictureFailed : result;
     shape.SetPicture(picture);
     shape.SetRect(box);
+    return 1;
+}
+
+void CmyView::noteShapeFailure(int index, int result)
+{
+    m_failedShapes.insert(index);
+    const CShapeRecord *shape = m_shapes.ShapeAt(index);
+    QString path = shape ? m_shapes.GetPicturePath(*shape) : QString();
+    if (path.isEmpty() && shape)
+        path = shape->GetFileName();
+    if (m_unreportedFailures.isEmpty())
+        QMetaObject::invokeMethod(this, &CmyView::reportShapeFailures, Qt::QueuedConnection);
+    m_unreportedFailures.append({path, result});
+}
+
+void CmyView::reportShapeFailures()
+{
+    // Taken first: the box's own event loop paints the strip again.
+    const QList<QPair<QString, int>> failures = std::exchange(m_unreportedFailures, {});
+    for (const auto &failure : failures)
+        AppServices::CheckImageResult(failure.second, failure.first);
+}
+
+void CmyView::forgetShapeFailures()
+{
+    // Shown again, the strip tries its pictures again; what was noted is still told.
+    m_failedShapes.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -277,8 +305,11 @@ void CmyView::DrawShapeStrip(QPainter &painter, const QRect &exposed)
         if (!exposed.intersects(box.adjusted(-3, -3, 3, 3)))
             continue;
         CShapeRecord *shape = m_shapes.ShapeAt(i);
-        if (shape->GetPicture().isNull())
-            LoadShapePicture(*shape, box);
+        if (shape->GetPicture().isNull() && !m_failedShapes.contains(i)) {
+            const int result = LoadShapePicture(*shape, box);
+            if (result != 1)
+                noteShapeFailure(i, result);
+        }
         DrawShape(painter, *shape);
     }
 }
@@ -525,6 +556,7 @@ void CmyView::EditShapesProperties()
 int CmyView::UndoShapeEdit()
 {
     const int result = m_shapes.UndoShapeEdit();
+    forgetShapeFailures();
     m_nSelShape = -1;
     m_nAnchor = -1;
     setExtent(m_shapes.StripExtent(m_sizePicture));

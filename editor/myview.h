@@ -6,7 +6,10 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 
 #include <functional>
@@ -99,7 +102,14 @@ private:
     void updateLogical(const QRect &rect);
     void updateShape(int index);
     void LoadPicture(const QString &path);
-    void LoadShapePicture(CShapeRecord &shape, const QRect &box);
+    // Gives the shape its picture; the imaging result (1 = success). Reports nothing: it
+    // runs while the strip is painted.
+    int LoadShapePicture(CShapeRecord &shape, const QRect &box);
+    // A shape picture that could not be read while painting is told once, after the paint:
+    // a message box must not run its event loop inside a paint handler.
+    void noteShapeFailure(int index, int result);
+    void reportShapeFailures();
+    void forgetShapeFailures();
     void DrawPicture(QPainter &painter);
     void DrawShapeStrip(QPainter &painter, const QRect &exposed);
     void DrawShape(QPainter &painter, const CShapeRecord &shape);
@@ -112,5 +122,7 @@ private:
     CQVX2Doc *m_document;
     CQVX2View *m_pCellView = nullptr;
     CAnimationScenario m_shapes;
+    QSet<int> m_failedShapes; // shapes of the strip whose picture failed
+    QList<QPair<QString, int>> m_unreportedFailures; // picture path, imaging result
     QSize m_extent{300, 160};
 };

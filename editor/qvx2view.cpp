@@ -124,6 +124,7 @@ void CQVX2View::OnInitialUpdate()
         return;
     }
     SetThumbnailSize(m_document->m_header.m_nAspect);
+    m_cells.HoldThumbnails();
     const int dropped = LoadCells();
     m_document->CheckBackgroundMusic();
     m_document->SetModifiedFlag(dropped != 0);
@@ -176,6 +177,8 @@ void CQVX2View::paintEvent(QPaintEvent *event)
         const int last = rowAt(event->rect().bottom());
         if (first >= 0)
             m_cells.MakeThumbnailsNow(first, last >= 0 ? last : model()->rowCount() - 1);
+        // The rows on screen are in: the others may now take the processor.
+        m_cells.ReleaseThumbnails();
     }
     CListViewEx::paintEvent(event);
 }

@@ -106,8 +106,10 @@ QStringList filesEndingWith(const QString &folder, const QLatin1String &ext)
 {
     QStringList names;
     const QDir dir(folder);
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden,
-                                                   QDir::Name)) {
+    // The name filter (any case) keeps a folder of hundreds of pictures from being looked at
+    // file by file; the exact ending is checked below.
+    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*") + ext},
+                                                   QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
         const QString name = info.fileName();
         if (name.size() > ext.size() && name.endsWith(ext))
             names.append(name);

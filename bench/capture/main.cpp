@@ -6,12 +6,19 @@
 // slide, close), the time each slide and each build took to settle in the show (their own
 // transition or effect included), and the rest; show restarts and first-slide re-shows are
 // counted.
-// Usage: bench_capture [-n runs] [deck ...]   (default: a few small corpus decks, one run)
+// The preparation passes (what runs between opening the deck and starting the show) are timed
+// on their own, and the capture's time beyond the converter's fixed waits is set against the
+// office's own export of the deck to pictures.
+// Usage: bench_capture [-n runs] [-o folder] [deck ...]
+//   (default: a few small corpus decks and a generated 50-slide deck, one run; "generated"
+//   names the generated deck). With -o, every capture's output (pictures, .RVX, .SIT) is kept
+//   in folder/<deck>.<library>/, so that the outputs of two builds can be compared.
 // The waits between steps are the capture settings in use (the defaults unless changed).
 // The office runs on a private display of its own; the program's windows go to the Qt
 // platform in use (offscreen unless QT_QPA_PLATFORM says otherwise).
 
 #include "applicationfactory.h"
+#include "benchdeck.h"
 #include "automation.h"
 #include "automationconstants.h"
 #include "libreofficebackend.h"
@@ -25,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -62,8 +70,17 @@ struct Prepared
     int slides = 0;
     int estimateSeconds = 0;
     int waitFirstSlide = 0;
+    qint64 passesMs = 0;
     QList<qint64> exportMs;
 };
+
+// Medians over the runs of one deck and library.
+struct Figures
+{
+    QList<qint64> preparationMs, slideMs, buildMs, beyondMs, exportMs;
+};
+std::map<QString, Figures> g_figures;
+QStringList g_order;
 
 // Phases the office backend reports ("office-start 1234"), collected per measured call.
 std::map<QString, QList<qint64>> g_phases;
@@ -125,6 +142,9 @@ Prepared prepare(const Library &library, const QString &deck, const QString &scr
                                     kCaptureSizes[0].cx, kCaptureSizes[0].cy);
             result.exportMs << t.elapsed();
         }
+        QElapsedTimer passes;
+        passes.start();
+        const auto timed = qScopeGuard([&] { result.passesMs = passes.elapsed(); });
         if (!conv.CheckAnimationCount())
             return result;
         if (library.model == ObjectModel::Newer)
@@ -157,9 +177,14 @@ int capturedSteps(const QString &folder, int *builds)
 
 // The split of a capture's time, from the phases the backend reported. The converter's own
 // fixed waits: 1 s in Init, 1 s at the end of the entry point, the first slide's wait plus 3 s.
+qint64 converterWaitsMs(int waitFirstSlide)
+{
+    return 1000 + 1000 + waitFirstSlide * 1000 + 3000;
+}
+
 void printCaptureSplit(double seconds, int waitFirstSlide)
 {
-    const qint64 converterWaits = 1000 + 1000 + waitFirstSlide * 1000 + 3000;
+    const qint64 converterWaits = converterWaitsMs(waitFirstSlide);
     const qint64 fixed = total(QStringLiteral("office-start")) + total(QStringLiteral("load"))
                          + total(QStringLiteral("show-start")) + total(QStringLiteral("first-slide"))
                          + total(QStringLiteral("close"));
@@ -179,7 +204,7 @@ void printCaptureSplit(double seconds, int waitFirstSlide)
                 qint64(g_phases[QStringLiteral("first-slide-reshown")].size()));
 }
 
-void measure(const Library &library, const QString &deck)
+void measure(const Library &library, const QString &deck, const QString &keep)
 {
     std::printf("%s, %s\n", qPrintable(QFileInfo(deck).fileName()), library.file);
     QLibrary loaded(QStringLiteral(QVX_LIBRARY_DIR "/") + QLatin1String(library.file));
@@ -189,7 +214,11 @@ void measure(const Library &library, const QString &deck)
         return;
     }
     QTemporaryDir work;
-    const QString out = QDir(work.path()).filePath(QStringLiteral("out"));
+    const QString out = keep.isEmpty() ? QDir(work.path()).filePath(QStringLiteral("out"))
+                                       : QDir(keep).filePath(QFileInfo(deck).fileName() + u'.'
+                                                             + QFileInfo(QLatin1String(library.file)).baseName());
+    if (!keep.isEmpty())
+        QDir(out).removeRecursively();
     QDir().mkpath(out);
 
     QElapsedTimer t;
@@ -225,6 +254,8 @@ void measure(const Library &library, const QString &deck)
 
     std::printf("  capture           %.1f s, result %d, %d slides, %d build steps\n", seconds,
                 result, slides, builds);
+    if (prepared.ok || prepared.passesMs > 0)
+        std::printf("  preparation       %.2f s (the passes before the show)\n", prepared.passesMs / 1000.0);
     if (result != 0 || slides == 0)
         return;
     std::printf("  per slide         %.2f s   per step %.2f s\n", seconds / slides, seconds / steps);
@@ -241,9 +272,37 @@ void measure(const Library &library, const QString &deck)
                 floor, qint64(exports.size()), exports.isEmpty() ? 0 : exports.last() / 1000.0,
                 floor > 0 ? seconds / slides / floor : 0.0);
     std::printf("  (estimate pass    %.1f s, office start and load included)\n", prepareMs / 1000.0);
+    const qint64 officeExport = exportStart + exportLoad + exportAll + exportClose;
     std::printf("  office export     %.2f s for the deck (start %.2f, load %.2f, %d pictures %.2f, close %.2f)\n",
-                (exportStart + exportLoad + exportAll + exportClose) / 1000.0, exportStart / 1000.0,
-                exportLoad / 1000.0, int(prepared.exportMs.size()), exportAll / 1000.0, exportClose / 1000.0);
+                officeExport / 1000.0, exportStart / 1000.0, exportLoad / 1000.0, int(prepared.exportMs.size()),
+                exportAll / 1000.0, exportClose / 1000.0);
+    const qint64 beyond = qint64(seconds * 1000) - converterWaitsMs(prepared.waitFirstSlide);
+    std::printf("  beyond the waits  %.2f s = %.1fx the office's own export\n", beyond / 1000.0,
+                officeExport > 0 ? double(beyond) / officeExport : 0.0);
+
+    const QString key = QFileInfo(deck).fileName() + QLatin1String(", ") + QLatin1String(library.file);
+    if (!g_figures.count(key))
+        g_order << key;
+    Figures &f = g_figures[key];
+    f.preparationMs << prepared.passesMs;
+    if (!g_phases[QStringLiteral("slide")].isEmpty())
+        f.slideMs << qint64(median(g_phases[QStringLiteral("slide")]) * 1000);
+    if (!g_phases[QStringLiteral("build")].isEmpty())
+        f.buildMs << qint64(median(g_phases[QStringLiteral("build")]) * 1000);
+    f.beyondMs << beyond;
+    f.exportMs << officeExport;
+}
+
+void printSummary()
+{
+    std::printf("\nmedians (runs): preparation, slide settle, build settle, beyond the waits, office export, ratio\n");
+    for (const QString &key : std::as_const(g_order)) {
+        const Figures &f = g_figures[key];
+        const double beyond = median(f.beyondMs), floor = median(f.exportMs);
+        std::printf("%s (%lld): %.2f s, %.2f s, %.2f s, %.1f s, %.1f s, %.1fx\n", qPrintable(key),
+                    qint64(f.beyondMs.size()), median(f.preparationMs), median(f.slideMs), median(f.buildMs),
+                    beyond, floor, floor > 0 ? beyond / floor : 0.0);
+    }
 }
 
 
@@ -256,8 +315,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList decks = app.arguments().mid(1);
     int runs = 1;
-    if (decks.size() >= 2 && decks.first() == QLatin1String("-n")) {
-        runs = qMax(1, decks.at(1).toInt());
+    QString keep;
+    while (decks.size() >= 2 && (decks.first() == QLatin1String("-n") || decks.first() == QLatin1String("-o"))) {
+        if (decks.first() == QLatin1String("-n"))
+            runs = qMax(1, decks.at(1).toInt());
+        else
+            keep = QFileInfo(decks.at(1)).absoluteFilePath();
         decks = decks.mid(2);
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -268,6 +331,18 @@ int main(int argc, char **argv)
             const QString path = QDir(QStringLiteral(QVX_CORPUS_DIR "/presentation")).filePath(QLatin1String(name));
             if (QFileInfo::exists(path))
                 decks << path;
+        }
+        decks << QStringLiteral("generated");
+    }
+    QTemporaryDir generatedDir;
+    for (QString &deck : decks) {
+        if (deck != QLatin1String("generated"))
+            continue;
+        QString error;
+        deck = benchdeck::write(generatedDir.path(), QStringLiteral("pptx"), &error);
+        if (deck.isEmpty()) {
+            std::printf("generated deck: %s\n", qPrintable(error));
+            return 1;
         }
     }
     // A capture's questions get their default answer and its failure reports are printed,
@@ -287,6 +362,7 @@ int main(int argc, char **argv)
     for (const QString &deck : decks)
         for (const Library &library : kLibraries)
             for (int run = 0; run < runs; ++run)
-                measure(library, QFileInfo(deck).absoluteFilePath());
+                measure(library, QFileInfo(deck).absoluteFilePath(), keep);
+    printSummary();
     return 0;
 }

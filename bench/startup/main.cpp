@@ -33,6 +33,7 @@ namespace {
 struct Run
 {
     double ms = -1;
+    double appMs = -1; // until the application object is made (loading and linking included)
     qint64 peakKb = 0;
 };
 
@@ -99,7 +100,9 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return result;
         for (const QByteArray &line : file.readAll().split('\n')) {
-            if (line.startsWith("paint "))
+            if (line.startsWith("app "))
+                result.appMs = (line.mid(4).toLongLong() - started) / 1e6;
+            else if (line.startsWith("paint "))
                 result.ms = (line.mid(6).toLongLong() - started) / 1e6;
             else if (line.startsWith("peak "))
                 result.peakKb = line.mid(5).toLongLong();
@@ -111,7 +114,7 @@ public:
     void pairs(const char *title, int count, const QStringList &programArgs, const char *programClass,
                const QStringList &floorArgs, const char *floorClass, double goal) const
     {
-        QList<double> programs, floors, ratios;
+        QList<double> programs, floors, ratios, programApps, floorApps;
         for (int i = 0; i < count; ++i) {
             Run p, f;
             if (i % 2) {
@@ -128,10 +131,14 @@ public:
             programs << p.ms;
             floors << f.ms;
             ratios << p.ms / f.ms;
+            programApps << p.appMs;
+            floorApps << f.appMs;
         }
         std::printf("%s (median of %d pairs):\n", title, int(ratios.size()));
         std::printf("  program %8.1f ms   floor %8.1f ms   ratio %5.2fx   (goal at most %.1fx)\n",
                     median(programs), median(floors), median(ratios), goal);
+        std::printf("    of which until the application object: program %.1f ms, floor %.1f ms\n",
+                    median(programApps), median(floorApps));
         std::fflush(stdout);
     }
 

@@ -2,7 +2,8 @@
 // the program's first frame of a chosen window is painted, writes it to the file named by
 // QVX_PROBE_OUT and ends the program. Nothing of the program is changed to be measured.
 //
-//   QVX_PROBE_OUT    the file that receives "paint <ns>" and, with QVX_PROBE_IDLE, "peak <kB>"
+//   QVX_PROBE_OUT    the file that receives "app <ns>" (the application object is made),
+//                    "paint <ns>" and, with QVX_PROBE_IDLE, "peak <kB>"
 //   QVX_PROBE_CLASS  the first paint that counts: a window of this class ("QMainWindow"), or
 //                    the viewport of an item view of this class whose model holds rows
 //   QVX_PROBE_IDLE   set: after the paint, wait until the program has spent no processor time
@@ -124,6 +125,7 @@ void install()
 {
     if (qEnvironmentVariableIsEmpty("QVX_PROBE_OUT") || qEnvironmentVariableIsEmpty("QVX_PROBE_CLASS"))
         return;
+    finish("app " + QByteArray::number(nowNs()) + '\n');
     qApp->installEventFilter(new Probe(qApp));
 }
 

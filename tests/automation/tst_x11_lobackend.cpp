@@ -178,6 +178,7 @@ private slots:
     void shapeEffectsRoundTrip();
     void timelineEditsEffects();
     void deletedEffectStaysDeleted();
+    void deletedStepMovesTheLaterOnesUp();
     void showRaisesEveryStep_data();
     void showRaisesEveryStep();
     void olderObjectModel();
@@ -460,6 +461,35 @@ void TestLoBackend::deletedEffectStaysDeleted()
     QCOMPARE(slide->Shapes()->Item(2)->AnimationSettings()->Animate(), kFalse);
 }
 
+void TestLoBackend::deletedStepMovesTheLaterOnesUp()
+{
+    // Deleted effects stay in the office's tree until the show starts; the steps read in the
+    // meantime are numbered as the show will play them: a step that lost all its effects is
+    // gone, one that keeps an effect stays.
+    const QString fodp = m_sandbox.write(QStringLiteral("animated/animated.fodp"), lodeck::animatedDeck());
+    PresentationPtr presentation = m_app->Presentations()->Open(fodp, kFalse, kTrue, kFalse);
+    SlidePtr slide = presentation->Slides()->Item(1);   // A and B, then C, C again, then D
+    ShapesPtr shapes = slide->Shapes();
+    SequencePtr sequence = slide->TimeLine()->MainSequence();
+    const auto order = [&](int shape) { return shapes->Item(shape)->AnimationSettings()->AnimationOrder(); };
+    QCOMPARE(sequence->Count(), 5);
+    QCOMPARE(order(3), 2);
+    QCOMPARE(order(4), 4);
+
+    sequence->FindFirstAnimationFor(shapes->Item(2))->Delete();   // B: A keeps the first step
+    QCOMPARE(sequence->Count(), 4);
+    QCOMPARE(order(1), 1);
+    QCOMPARE(order(3), 2);
+    QCOMPARE(order(4), 4);
+
+    sequence->FindFirstAnimationFor(shapes->Item(1))->Delete();   // A: the first step is gone
+    QCOMPARE(sequence->Count(), 3);
+    QCOMPARE(shapes->Item(1)->AnimationSettings()->Animate(), kFalse);
+    QCOMPARE(order(3), 1);
+    QCOMPARE(order(4), 3);
+    QCOMPARE(sequence->Item(3)->Exit(), kTrue);
+}
+
 void TestLoBackend::showRaisesEveryStep_data()
 {
     QTest::addColumn<QString>("format");
@@ -630,7 +660,8 @@ void TestLoBackend::deadOfficeFailsInsteadOfHanging()
         ::kill(pid_t(pid), SIGKILL);
     QElapsedTimer timer;
     timer.start();
-    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, presentation->Slides()->Count());
+    // (The slide count is kept by the backend; a slide's name is asked of the office.)
+    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, presentation->Slides()->Item(1)->Name());
     QVERIFY_THROWS_EXCEPTION(ApplicationLostError, app->Presentations());
     QVERIFY(timer.elapsed() < 30000);
     app->Quit();
@@ -689,9 +720,9 @@ void TestLoBackend::stalledOfficeIsEndedAfterTheCallLimit()
     }
     QElapsedTimer timer;
     timer.start();
-    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Count());
+    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Item(1)->Name());
     QVERIFY(timer.elapsed() < options.callLimitMs + 15000);
-    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Item(1));
+    QVERIFY_THROWS_EXCEPTION(ApplicationLostError, slides->Count());
     app->Quit();
     QTRY_VERIFY_WITH_TIMEOUT(newOffices(shared).isEmpty(), 10000);
 }

@@ -91,6 +91,37 @@ QString writeScenarioWithFiveShapes(const QString &parent, int aspect = 0)
     return sit;
 }
 
+// Records boxes as the test service does, and whether a paint event of `pane` was being
+// handled when each was asked for: a box opened from a paint handler runs its own event
+// loop inside it. The filter hands each paint event on itself, so that it knows when the
+// handling ends.
+class PaintWatchingBoxes : public testutils::RecordingMessageBoxes, public QObject
+{
+public:
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    QMessageBox::StandardButton show(const Request &request) override
+    {
+        duringPaint << (m_painting > 0);
+        return RecordingMessageBoxes::show(request);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_forwarding)
+            return false;
+        m_forwarding = true;
+        ++m_painting;
+        QCoreApplication::sendEvent(watched, event);
+        --m_painting;
+        m_forwarding = false;
+        return true;
+    }
+    QList<bool> duringPaint;
+
+private:
+    bool m_forwarding = false;
+    int m_painting = 0;
+};
+
 QList<int> selected(const CmyView *side)
 {
     return side->SelectedShapes();
@@ -112,6 +143,8 @@ private slots:
     void editTwoShapesThenUndo();
     void shapeEditOnAReadOnlyDataFolder();
     void pictureAndMovieCells();
+    void unreadableShapeToldAfterPainting_data();
+    void unreadableShapeToldAfterPainting();
 };
 
 void TestSideView::stripFollowsTheAspect_data()
@@ -359,6 +392,49 @@ void TestSideView::pictureAndMovieCells()
     QVERIFY(w.enabled(CommandId::FileSaveAs));
     QVERIFY(w.enabled(CommandId::FilePrintPreview));
     QCOMPARE(boxes.ids(), QList<int>{});
+}
+
+void TestSideView::unreadableShapeToldAfterPainting_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // of SHAPE002.JPG and SHAPE004.JPG; empty: missing
+    QTest::newRow("missing pictures") << QByteArray();
+    QTest::newRow("damaged pictures") << QByteArray("\xFF\xD8\xFF\xE0 not a picture at all");
+}
+
+void TestSideView::unreadableShapeToldAfterPainting()
+{
+    QFETCH(QByteArray, bytes);
+    testutils::Sandbox sandbox;
+    PaintWatchingBoxes boxes;
+    CMainFrame frame;
+    Window w(frame, writeScenarioWithFiveShapes(sandbox.path()));
+    QVERIFY(w.ok);
+    for (const QString name : {QStringLiteral("SHAPE002.JPG"), QStringLiteral("SHAPE004.JPG")}) {
+        const QString path = QDir(w.dataFolder()).filePath(QStringLiteral("SUBD0000/") + name);
+        QFile::remove(path);
+        if (!bytes.isEmpty())
+            writeBytes(path, bytes);
+    }
+    boxes.watch(w.side->viewport());
+    AppServices::instance().m_nErrorCount = 0;
+
+    w.showRow(3);
+    QCOMPARE(w.side->m_nMode, int(CmyView::ModeShapes));
+    QTRY_COMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.duringPaint, QList<bool>{false});
+    QCOMPARE(boxes.ids(), QList<int>{1037});
+    QVERIFY2(boxes.shown.first().text.endsWith(QStringLiteral("SUBD0000/SHAPE002.JPG")),
+             qPrintable(boxes.shown.first().text));
+    // The strip shows what it could read; painting again tells nothing more.
+    QVERIFY(!w.side->Shapes().ShapeAt(1)->GetPicture().isNull());
+    QVERIFY(w.side->Shapes().ShapeAt(2)->GetPicture().isNull());
+    QVERIFY(!w.side->Shapes().ShapeAt(3)->GetPicture().isNull());
+    QVERIFY(w.side->Shapes().ShapeAt(4)->GetPicture().isNull());
+    w.side->viewport()->repaint();
+    w.side->viewport()->update();
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.duringPaint, QList<bool>{false});
 }
 
 QTEST_MAIN(TestSideView)

@@ -9,12 +9,14 @@
 #include <com/sun/star/animations/XIterateContainer.hpp>
 #include <com/sun/star/animations/XTimeContainer.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/presentation/EffectNodeType.hpp>
 #include <com/sun/star/presentation/ParagraphTarget.hpp>
 #include <com/sun/star/presentation/ShapeAnimationSubType.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 using namespace css;
@@ -31,21 +33,35 @@ std::vector<uno::Reference<animations::XAnimationNode>> childrenOf(
     if (!access.is())
         return result;
     uno::Reference<container::XEnumeration> e = access->createEnumeration();
-    while (e.is() && e->hasMoreElements()) {
-        uno::Reference<animations::XAnimationNode> child(e->nextElement(), uno::UNO_QUERY);
+    if (!e.is())
+        return result;
+    // One call per child: the end of the list is the enumeration's refusal, not a question
+    // asked before each child.
+    for (;;) {
+        uno::Any next;
+        try {
+            next = e->nextElement();
+        } catch (const container::NoSuchElementException &) {
+            break;
+        }
+        uno::Reference<animations::XAnimationNode> child(next, uno::UNO_QUERY);
         if (child.is())
             result.push_back(child);
     }
     return result;
 }
 
-uno::Any userData(const uno::Reference<animations::XAnimationNode> &node, const char *name)
+uno::Any valueOf(const uno::Sequence<beans::NamedValue> &data, const char *name)
 {
-    const uno::Sequence<beans::NamedValue> data = node->getUserData();
     for (const beans::NamedValue &v : data)
         if (v.Name.equalsAscii(name))
             return v.Value;
     return {};
+}
+
+uno::Any userData(const uno::Reference<animations::XAnimationNode> &node, const char *name)
+{
+    return valueOf(node->getUserData(), name);
 }
 
 // A target is a shape or one paragraph of it.
@@ -131,39 +147,56 @@ std::vector<EffectNode> effectsOf(const uno::Reference<drawing::XDrawPage> &page
         return result;
     int group = 0;
     for (const auto &clickGroup : childrenOf(sequence)) {
-        bool hadEffects = false;
-        std::vector<EffectNode> found;
+        ++group;
         for (const auto &afterGroup : childrenOf(clickGroup)) {
             for (const auto &node : childrenOf(afterGroup)) {
-                const int type = nodeTypeOf(node);
+                // One read of the node's user data for all that is taken from it.
+                const uno::Sequence<beans::NamedValue> data = node->getUserData();
+                sal_Int16 type = 0;
+                valueOf(data, "node-type") >>= type;
                 if (type < presentation::EffectNodeType::ON_CLICK
                     || type > presentation::EffectNodeType::AFTER_PREVIOUS)
                     continue;
-                hadEffects = true;
-                if (removed.count(node))
-                    continue;
                 EffectNode effect;
                 effect.node = node;
+                effect.clickGroup = group;
                 OUString text;
-                if (userData(node, "preset-id") >>= text)
+                if (valueOf(data, "preset-id") >>= text)
                     effect.presetId = QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
                 text.clear();
-                if (userData(node, "preset-sub-type") >>= text)
+                if (valueOf(data, "preset-sub-type") >>= text)
                     effect.presetSubType = QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
                 sal_Int16 presetClass = 0;
-                userData(node, "preset-class") >>= presetClass;
+                valueOf(data, "preset-class") >>= presetClass;
                 effect.presetClass = presetClass;
                 findTarget(node, effect);
-                found.push_back(effect);
+                result.push_back(std::move(effect));
             }
         }
-        if (hadEffects && found.empty())
+    }
+    return withoutRemoved(result, removed);
+}
+
+std::vector<EffectNode> withoutRemoved(const std::vector<EffectNode> &effects, const EffectNodeSet &removed)
+{
+    if (removed.empty())
+        return effects;
+    // Click groups that keep an effect, and those that lose all theirs: a group left empty
+    // is gone, and every later one moves up by one.
+    std::set<int> kept, emptied;
+    for (const EffectNode &effect : effects)
+        if (!removed.count(effect.node))
+            kept.insert(effect.clickGroup);
+    for (const EffectNode &effect : effects)
+        if (!kept.count(effect.clickGroup))
+            emptied.insert(effect.clickGroup);
+    std::vector<EffectNode> result;
+    for (const EffectNode &effect : effects) {
+        if (removed.count(effect.node))
             continue;
-        ++group;
-        for (EffectNode &effect : found) {
-            effect.clickGroup = group;
-            result.push_back(std::move(effect));
-        }
+        EffectNode moved = effect;
+        moved.clickGroup -= int(std::distance(emptied.begin(), emptied.lower_bound(effect.clickGroup)));
+        result.push_back(std::move(moved));
     }
     return result;
 }

@@ -38,6 +38,10 @@ using EffectNodeSet = std::set<css::uno::Reference<css::animations::XAnimationNo
 std::vector<EffectNode> effectsOf(const css::uno::Reference<css::drawing::XDrawPage> &page,
                                   const EffectNodeSet &removed = {});
 
+// `effects` (as effectsOf read them) without the nodes in `removed`, numbered as effectsOf
+// would number them once those nodes were gone.
+std::vector<EffectNode> withoutRemoved(const std::vector<EffectNode> &effects, const EffectNodeSet &removed);
+
 // Effects of one shape, in playing order.
 std::vector<EffectNode> effectsOfShape(const css::uno::Reference<css::drawing::XDrawPage> &page,
                                        const css::uno::Reference<css::uno::XInterface> &shape,

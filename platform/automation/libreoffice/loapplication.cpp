@@ -100,9 +100,14 @@ void Session::shutdown()
     show.reset();
     // The working copies are dropped unsaved together with the office (see OfficeProcess::stop).
     for (const DocumentPtr &doc : documents) {
+        doc->pages.clear();
         doc->slideIds.clear();
+        doc->shapes.clear();
+        doc->masters.clear();
+        doc->shapeTypes.clear();
         doc->afterEffects.clear();
         doc->effectCache.clear();
+        doc->rewrittenPages.clear();
         doc->removedEffects.clear();
         doc->model.clear();
     }
@@ -223,31 +228,26 @@ public:
     uno::Reference<uno::XInterface> identity() const override { return pagesOf(m_d); }
     bool IsSameObject(const Object &o) const override { return sameUnoObject(this, o); }
 
+    // The slides as the document keeps them (see Document::pages).
     int Count() override
     {
-        return m_s->call([&] { return int(pagesOf(m_d)->getCount()); });
+        m_s->checkAlive();
+        return int(m_d->pages.size());
     }
     SlidePtr Item(int index) override
     {
-        return m_s->call([&] {
-            uno::Reference<drawing::XDrawPages> pages = pagesOf(m_d);
-            if (index < 1 || index > pages->getCount())
-                throw AutomationError(AutomationError::BadIndex, QStringLiteral("no slide %1").arg(index));
-            uno::Reference<drawing::XDrawPage> page(pages->getByIndex(index - 1), uno::UNO_QUERY_THROW);
-            return makeSlide(m_s, m_d, page);
-        });
+        m_s->checkAlive();
+        if (index < 1 || index > int(m_d->pages.size()))
+            throw AutomationError(AutomationError::BadIndex, QStringLiteral("no slide %1").arg(index));
+        return makeSlide(m_s, m_d, m_d->pages[size_t(index - 1)]);
     }
     SlidePtr FindBySlideID(int slideId) override
     {
-        return m_s->call([&] {
-            uno::Reference<drawing::XDrawPages> pages = pagesOf(m_d);
-            for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
-                uno::Reference<drawing::XDrawPage> page(pages->getByIndex(i), uno::UNO_QUERY_THROW);
-                if (slideIdOf(*m_d, page) == slideId)
-                    return makeSlide(m_s, m_d, page);
-            }
-            throw AutomationError(AutomationError::BadIndex, QStringLiteral("no slide with id %1").arg(slideId));
-        });
+        m_s->checkAlive();
+        for (const auto &page : m_d->pages)
+            if (slideIdOf(*m_d, page) == slideId)
+                return makeSlide(m_s, m_d, page);
+        throw AutomationError(AutomationError::BadIndex, QStringLiteral("no slide with id %1").arg(slideId));
     }
 
 private:
@@ -434,8 +434,11 @@ public:
         qCDebug(lcOfficeTiming, "load %lld", Clock::instance()->nowMs() - loadStartedMs);
         m_s->call([&] {
             uno::Reference<drawing::XDrawPages> pages = pagesOf(doc);
-            for (sal_Int32 i = 0; i < pages->getCount(); ++i)
-                slideIdOf(*doc, uno::Reference<drawing::XDrawPage>(pages->getByIndex(i), uno::UNO_QUERY_THROW));
+            const sal_Int32 n = pages->getCount();
+            for (sal_Int32 i = 0; i < n; ++i) {
+                doc->pages.emplace_back(pages->getByIndex(i), uno::UNO_QUERY_THROW);
+                slideIdOf(*doc, doc->pages.back());
+            }
         });
         m_s->documents.push_back(doc);
         return makePresentation(m_s, doc);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 // Where the time of a call goes (office start, load, show start, each step, close), one
@@ -48,17 +49,34 @@ public:
 bool sameUnoObject(const UnoIdentity *self, const Object &other);
 
 // One opened working copy.
+//
+// Every call into the office is a round trip through its bridge, and the capture asks for
+// the same facts of every slide and shape several times: what only this backend changes is
+// read once and kept here.
 struct Document
 {
     css::uno::Reference<css::frame::XModel> model;
     QString copyPath;
+    // The slides in their order, read when the document is opened; this backend adds none
+    // and deletes them only through Slide.Delete, which takes them out here too.
+    std::vector<css::uno::Reference<css::drawing::XDrawPage>> pages;
     // Slide identifiers stay with their slide while others are deleted.
     std::vector<std::pair<css::uno::Reference<css::drawing::XDrawPage>, int>> slideIds;
     int nextSlideId = 256;
+    // Each page's (slide's or master's) shapes and master as first read: the backend adds and
+    // removes no shape and changes no master.
+    std::map<css::uno::Reference<css::uno::XInterface>, std::vector<css::uno::Reference<css::uno::XInterface>>> shapes;
+    std::map<css::uno::Reference<css::uno::XInterface>, css::uno::Reference<css::drawing::XDrawPage>> masters;
+    // The object model's kind of each shape read so far (it never changes).
+    std::map<css::uno::Reference<css::uno::XInterface>, int> shapeTypes;
     // Values the object model stores that LibreOffice has no place for.
     std::map<css::uno::Reference<css::uno::XInterface>, int> afterEffects;
-    // Effects of each slide as last read, until this backend changes an animation.
+    // Each slide's effects as the office's tree holds them (the deleted ones below still in),
+    // until this backend edits the slide's animations.
     std::map<css::uno::Reference<css::drawing::XDrawPage>, std::vector<EffectNode>> effectCache;
+    // Pages whose tree this backend edited: the office rewrites such a tree on its own loop,
+    // so they are read until two reads agree. An untouched page is read once.
+    std::set<css::uno::Reference<css::drawing::XDrawPage>> rewrittenPages;
     // Effects deleted through the object model. They stay in the office's tree until the
     // show starts: the office keeps a model of its own beside the tree that follows a change
     // of the tree only later, on its loop, and an effect written through a shape's
@@ -133,5 +151,17 @@ AnimationSettingsPtr makeAnimationSettings(const SessionPtr &session, const Docu
 
 // The slide identifier of `page`, assigned on first sight.
 int slideIdOf(Document &doc, const css::uno::Reference<css::drawing::XDrawPage> &page);
+
+// The shapes of a slide or master, read once (see Document).
+const std::vector<css::uno::Reference<css::uno::XInterface>> &shapesOf(
+    Document &doc, const css::uno::Reference<css::drawing::XDrawPage> &page);
+
+// This backend changed the animations of `page` (the office will rewrite its tree) or of
+// every page: their effects are read afresh, and until they settle.
+void animationsEdited(Document &doc, const css::uno::Reference<css::drawing::XDrawPage> &page);
+void animationTreesChanged(Document &doc);
+
+// Forgets what was kept of a deleted slide.
+void forgetPage(Document &doc, const css::uno::Reference<css::drawing::XDrawPage> &page);
 
 } // namespace automation::lo

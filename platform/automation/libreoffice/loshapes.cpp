@@ -5,6 +5,7 @@
 
 #include <com/sun/star/animations/XIterateContainer.hpp>
 #include <com/sun/star/animations/XTimeContainer.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -36,16 +37,22 @@ bool hasProperty(const uno::Reference<beans::XPropertySet> &props, const char *n
 }
 
 // Reading a slide's animations takes many calls into the office, and the capture reads
-// every shape's settings in turn: a slide's effects are kept until this backend changes an
-// animation of the document.
+// every shape's settings in turn: a slide's effects are kept until this backend edits the
+// slide's animations. Effects deleted through the object model are left out of what was
+// read, so a deletion needs no new read.
 std::vector<EffectNode> readEffects(Document &doc, const PageRef &page)
 {
-    const auto cached = doc.effectCache.find(page);
-    if (cached != doc.effectCache.end())
-        return cached->second;
-    std::vector<EffectNode> effects = settledEffectsOf(page, doc.removedEffects);
-    doc.effectCache[page] = effects;
-    return effects;
+    auto cached = doc.effectCache.find(page);
+    if (cached == doc.effectCache.end()) {
+        const auto rewritten = doc.rewrittenPages.find(page);
+        if (rewritten != doc.rewrittenPages.end()) {
+            cached = doc.effectCache.emplace(page, settledEffectsOf(page)).first;
+            doc.rewrittenPages.erase(rewritten);
+        } else {
+            cached = doc.effectCache.emplace(page, effectsOf(page)).first;
+        }
+    }
+    return withoutRemoved(cached->second, doc.removedEffects);
 }
 
 std::vector<EffectNode> shapeEffectsOf(const std::vector<EffectNode> &effects, const ShapeRef &shape)
@@ -63,14 +70,8 @@ std::vector<EffectNode> readShapeEffects(Document &doc, const PageRef &page, con
     return shapeEffectsOf(readEffects(doc, page), shape);
 }
 
-void animationsEdited(Document &doc)
-{
-    doc.effectCache.clear();
-}
-
 void removeEffect(Document &doc, const uno::Reference<animations::XAnimationNode> &node)
 {
-    animationsEdited(doc);
     doc.removedEffects.insert(node);
 }
 
@@ -82,7 +83,7 @@ void removeEffect(Document &doc, const uno::Reference<animations::XAnimationNode
 // new node; the shape's effects before it go, so that the written one is the shape's first.
 void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape, int number)
 {
-    animationsEdited(doc);
+    animationsEdited(doc, page);
     const EffectRow *row = EffectTable::byNumber(number);
     if (!row || !row->presetId)
         throw AutomationError(AutomationError::Failed, QStringLiteral("%1 is not a shape effect").arg(number));
@@ -134,9 +135,23 @@ void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape,
 
 void removeEffectsOf(Document &doc, const PageRef &page, const ShapeRef &shape)
 {
-    animationsEdited(doc);
-    for (const EffectNode &effect : effectsOfShape(page, shape, doc.removedEffects))
+    for (const EffectNode &effect : readShapeEffects(doc, page, shape))
         doc.removedEffects.insert(effect.node);
+}
+
+// A property the shape may lack reads as `fallback`: one call, where asking first whether
+// the shape has it would take two more.
+template <typename T>
+T optionalProperty(const ShapeRef &shape, const char *name, T fallback)
+{
+    uno::Reference<beans::XPropertySet> props(shape, uno::UNO_QUERY_THROW);
+    T value = fallback;
+    try {
+        props->getPropertyValue(OUString::createFromAscii(name)) >>= value;
+    } catch (const beans::UnknownPropertyException &) {
+        return fallback;
+    }
+    return value;
 }
 
 class LoAnimationSettings : public AnimationSettings
@@ -166,10 +181,7 @@ public:
             const auto stored = m_d->afterEffects.find(m_shape);
             if (stored != m_d->afterEffects.end())
                 return stored->second;
-            uno::Reference<beans::XPropertySet> props(m_shape, uno::UNO_QUERY_THROW);
-            sal_Bool hide = false;
-            if (hasProperty(props, "DimHide"))
-                props->getPropertyValue("DimHide") >>= hide;
+            const bool hide = optionalProperty<sal_Bool>(m_shape, "DimHide", false);
             return hide ? kAfterEffectHide : kAfterEffectNothing;
         });
     }
@@ -181,7 +193,7 @@ public:
             // which is what the show needs to be captured.
             if (hasProperty(props, "DimHide")) {
                 // The office rewrites the slide's tree for this one too.
-                animationsEdited(*m_d);
+                animationsEdited(*m_d, m_page);
                 props->setPropertyValue("DimHide", uno::Any(sal_Bool(value == kAfterEffectHide)));
             }
             m_d->afterEffects[m_shape] = value;
@@ -221,12 +233,12 @@ public:
             }
             // Paragraph by paragraph becomes the whole text at once: the first paragraph's
             // effect is made the whole shape's, in its place, and the others go.
-            const auto effects = effectsOfShape(m_page, m_shape, m_d->removedEffects);
+            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
             if (effects.empty() || !effects.front().paragraph)
                 return;
             for (size_t k = 1; k < effects.size(); ++k)
                 removeEffect(*m_d, effects[k].node);
-            animationsEdited(*m_d);
+            animationsEdited(*m_d, m_page);
             targetWholeShape(effects.front().node);
             const int number = EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
             if (!EffectTable::byNumber(number))
@@ -244,8 +256,9 @@ public:
     void SetTextUnitEffect(int value) override
     {
         m_s->call([&] {
-            animationsEdited(*m_d);
-            for (const EffectNode &effect : effectsOfShape(m_page, m_shape, m_d->removedEffects)) {
+            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
+            animationsEdited(*m_d, m_page);
+            for (const EffectNode &effect : effects) {
                 uno::Reference<animations::XIterateContainer> iterate(effect.node, uno::UNO_QUERY);
                 if (iterate.is())
                     iterate->setIterateType(sal_Int16(value));
@@ -261,7 +274,7 @@ public:
         m_s->call([&] {
             if (value == kFalse)
                 removeEffectsOf(*m_d, m_page, m_shape);
-            else if (effectsOfShape(m_page, m_shape, m_d->removedEffects).empty())
+            else if (readShapeEffects(*m_d, m_page, m_shape).empty())
                 writeEntryEffect(*m_d, m_page, m_shape, kEffectCut);
         });
     }
@@ -447,8 +460,9 @@ public:
             if (!name.isEmpty())
                 return name;
             // Some formats keep no shape names; the position on the slide names it instead.
-            for (sal_Int32 i = 0; i < m_page->getCount(); ++i)
-                if (ShapeRef(m_page->getByIndex(i), uno::UNO_QUERY) == m_shape)
+            const auto &shapes = shapesOf(*m_d, m_page);
+            for (size_t i = 0; i < shapes.size(); ++i)
+                if (shapes[i] == m_shape)
                     return QStringLiteral("Shape %1").arg(i + 1);
             return QStringLiteral("Shape");
         });
@@ -456,18 +470,21 @@ public:
     int Type() override
     {
         return m_s->call([&] {
+            const auto known = m_d->shapeTypes.find(m_shape);
+            if (known != m_d->shapeTypes.end())
+                return known->second;
             uno::Reference<drawing::XShape> shape(m_shape, uno::UNO_QUERY_THROW);
             const QString type = fromOU(shape->getShapeType());
+            int result = 1;
             if (type.endsWith(QLatin1String("OLE2Shape")) || type.endsWith(QLatin1String("ChartShape"))
                 || type.endsWith(QLatin1String("CalcShape")))
-                return kShapeTypeEmbeddedOle;
-            if (type.endsWith(QLatin1String("MediaShape")) || type.endsWith(QLatin1String("PluginShape")))
-                return kShapeTypeMedia;
-            uno::Reference<beans::XPropertySet> props(m_shape, uno::UNO_QUERY);
-            sal_Bool placeholder = false;
-            if (props.is() && hasProperty(props, "IsPresentationObject"))
-                props->getPropertyValue("IsPresentationObject") >>= placeholder;
-            return placeholder ? kShapeTypePlaceholder : 1;
+                result = kShapeTypeEmbeddedOle;
+            else if (type.endsWith(QLatin1String("MediaShape")) || type.endsWith(QLatin1String("PluginShape")))
+                result = kShapeTypeMedia;
+            else if (optionalProperty<sal_Bool>(m_shape, "IsPresentationObject", false))
+                result = kShapeTypePlaceholder;
+            m_d->shapeTypes[m_shape] = result;
+            return result;
         });
     }
 
@@ -484,15 +501,15 @@ public:
     LoShapes(SessionPtr s, DocumentPtr d, PageRef page) : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)) {}
     int Count() override
     {
-        return m_s->call([&] { return int(m_page->getCount()); });
+        return m_s->call([&] { return int(shapesOf(*m_d, m_page).size()); });
     }
     ShapePtr Item(int index) override
     {
         return m_s->call([&] {
-            if (index < 1 || index > m_page->getCount())
+            const auto &shapes = shapesOf(*m_d, m_page);
+            if (index < 1 || index > int(shapes.size()))
                 throw AutomationError(AutomationError::BadIndex, QStringLiteral("no shape %1").arg(index));
-            ShapeRef shape(m_page->getByIndex(index - 1), uno::UNO_QUERY_THROW);
-            return makeShape(m_s, m_d, m_page, shape);
+            return makeShape(m_s, m_d, m_page, shapes[size_t(index - 1)]);
         });
     }
 
@@ -575,7 +592,7 @@ public:
         m_s->call([&] {
             if (!m_node.shape.is())
                 throw AutomationError(AutomationError::Failed, QStringLiteral("the effect animates no shape"));
-            const auto before = effectsOfShape(m_page, m_node.shape, m_d->removedEffects);
+            const auto before = readShapeEffects(*m_d, m_page, m_node.shape);
             if (!before.empty() && before.front().node != m_node.node) {
                 // The office can rewrite only a shape's first effect. A later one (an exit,
                 // an emphasis) of a shape that has already appeared would show nothing new
@@ -587,7 +604,7 @@ public:
             // The office's writer replaces the shape's effect in place; this effect becomes
             // the one it wrote.
             writeEntryEffect(*m_d, m_page, m_node.shape, row->number);
-            const auto after = effectsOfShape(m_page, m_node.shape, m_d->removedEffects);
+            const auto after = readShapeEffects(*m_d, m_page, m_node.shape);
             if (!after.empty())
                 m_node = after.front();
         });
@@ -659,6 +676,45 @@ private:
 };
 
 } // namespace
+
+const std::vector<ShapeRef> &shapesOf(Document &doc, const PageRef &page)
+{
+    const ShapeRef key(page, uno::UNO_QUERY);
+    const auto known = doc.shapes.find(key);
+    if (known != doc.shapes.end())
+        return known->second;
+    std::vector<ShapeRef> shapes;
+    const sal_Int32 n = page->getCount();
+    shapes.reserve(size_t(n));
+    for (sal_Int32 i = 0; i < n; ++i)
+        shapes.emplace_back(page->getByIndex(i), uno::UNO_QUERY_THROW);
+    return doc.shapes.emplace(key, std::move(shapes)).first->second;
+}
+
+void animationsEdited(Document &doc, const PageRef &page)
+{
+    doc.effectCache.erase(page);
+    doc.rewrittenPages.insert(page);
+}
+
+void animationTreesChanged(Document &doc)
+{
+    doc.effectCache.clear();
+    for (const PageRef &page : doc.pages)
+        doc.rewrittenPages.insert(page);
+    for (const auto &[slide, master] : doc.masters)
+        doc.rewrittenPages.insert(master);
+}
+
+void forgetPage(Document &doc, const PageRef &page)
+{
+    doc.pages.erase(std::remove(doc.pages.begin(), doc.pages.end(), page), doc.pages.end());
+    doc.effectCache.erase(page);
+    doc.rewrittenPages.erase(page);
+    const ShapeRef key(page, uno::UNO_QUERY);
+    doc.shapes.erase(key);
+    doc.masters.erase(key);
+}
 
 ShapesPtr makeShapes(const SessionPtr &session, const DocumentPtr &doc, const PageRef &page)
 {

@@ -25,7 +25,9 @@ namespace automation::lo {
 namespace {
 
 constexpr int kQuietMs = 150;            // no event and no screen change for this long: settled
-constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run
+constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run (without reports)
+constexpr int kPollMs = 30;              // between looks at the show
+constexpr int kReportedPollMs = 10;      // the same where a look costs no picture of the screen
 constexpr int kFirstSlideRetryMs = 3000; // nothing shown by then: start the show again
 constexpr int kFirstSlideRetries = 2;
 
@@ -336,16 +338,12 @@ SlideShowWindowPtr ShowRunner::run()
         for (const auto &node : m_doc->removedEffects)
             removeEffectNode(node);
         m_doc->removedEffects.clear();
-        m_doc->effectCache.clear();
-        uno::Reference<drawing::XDrawPagesSupplier> supplier(m_doc->model, uno::UNO_QUERY_THROW);
-        uno::Reference<drawing::XDrawPages> pages = supplier->getDrawPages();
-        for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
-            uno::Reference<beans::XPropertySet> page(pages->getByIndex(i), uno::UNO_QUERY_THROW);
-            page->setPropertyValue("Change", uno::Any(sal_Int32(0)));
-            if (giveEachShapeItsStep(uno::Reference<drawing::XDrawPage>(page, uno::UNO_QUERY_THROW),
-                                     m_session->office().context()))
-                m_doc->effectCache.clear();
+        for (const auto &page : m_doc->pages) {
+            uno::Reference<beans::XPropertySet> props(page, uno::UNO_QUERY_THROW);
+            props->setPropertyValue("Change", uno::Any(sal_Int32(0)));
+            giveEachShapeItsStep(page, m_session->office().context());
         }
+        animationTreesChanged(*m_doc);
         uno::Reference<beans::XPropertySet> settings(presentationOf(m_doc), uno::UNO_QUERY_THROW);
         settings->setPropertyValue("IsAutomatic", uno::Any(false));
         settings->setPropertyValue("IsEndless", uno::Any(false));
@@ -359,6 +357,9 @@ SlideShowWindowPtr ShowRunner::run()
         if (m_documentEvents.is())
             listenToDocument(m_documentEvents, m_listener.get(), true);
     });
+    // Where the server reports the screen's changes, nothing needs to be grabbed to know the
+    // screen has stopped changing.
+    m_screenReported = m_session->office().display().watchScreenChanges();
     const qint64 startedMs = now();
     // A show started while the office still works through what loading and the changes
     // above queued on its loop (layout, the animation model catching up with the tree)
@@ -451,8 +452,13 @@ bool ShowRunner::settled()
     // event that shows it.
     const bool eventsDone = e.count > 0 && e.openEffects == 0 && (!m_firstSlidePending || e.slideShown)
                             && (!e.slideEnded || e.newSlideBegan || e.paused) && t - e.lastAtMs >= kQuietMs;
-    // The screen is also watched while effects run (less often), so that a picture that
-    // keeps moving (a film) counts as a show that is alive.
+    // The screen is also watched while effects run, so that a picture that keeps moving (a
+    // film) counts as a show that is alive.
+    if (m_screenReported) {
+        m_quietSinceMs = qMax(m_session->office().display().lastScreenChangeMs(), m_stepStartedMs);
+        return eventsDone && t - m_quietSinceMs >= kQuietMs;
+    }
+    // Without reports, by comparing grabs (less often while effects run).
     if (eventsDone || t - m_lastGrabMs >= kBusyGrabIntervalMs) {
         m_lastGrabMs = t;
         const QImage screen = grab(m_session->office().display().screenSize());
@@ -523,7 +529,7 @@ void ShowRunner::processEvents(int maxMs)
         }
         if (m_state != State::Stepping || now() >= until)
             return;
-        Clock::instance()->wait(qBound(1, int(until - now()), 30));
+        Clock::instance()->wait(qBound(1, int(until - now()), m_screenReported ? kReportedPollMs : kPollMs));
     }
 }
 

@@ -73,6 +73,7 @@ private:
     qint64 m_stepStartedMs = 0;
     qint64 m_quietSinceMs = 0;
     qint64 m_lastGrabMs = 0;
+    bool m_screenReported = false;   // the display reports screen changes (no grabs to settle)
     QImage m_lastScreen;
     double m_geometry[4] = {-1, -1, -1, -1};
 };

@@ -4,6 +4,7 @@
 
 #include <com/sun/star/animations/TransitionType.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XExporter.hpp>
 #include <com/sun/star/document/XFilter.hpp>
@@ -82,9 +83,25 @@ public:
     int EntryEffect() override
     {
         return m_s->call([&] {
-            uno::Reference<beans::XPropertySet> props(m_page, uno::UNO_QUERY_THROW);
             sal_Int16 type = 0, subtype = 0;
             sal_Bool forward = true;
+            // The three in one call where the page takes several names at once (sorted, as
+            // such a call wants them).
+            uno::Reference<beans::XMultiPropertySet> multi(m_page, uno::UNO_QUERY);
+            if (multi.is()) {
+                uno::Sequence<OUString> names(3);
+                names.getArray()[0] = "TransitionDirection";
+                names.getArray()[1] = "TransitionSubtype";
+                names.getArray()[2] = "TransitionType";
+                const uno::Sequence<uno::Any> values = multi->getPropertyValues(names);
+                if (values.getLength() == 3) {
+                    values[0] >>= forward;
+                    values[1] >>= subtype;
+                    values[2] >>= type;
+                    return EffectTable::transitionNumber(type, subtype, forward);
+                }
+            }
+            uno::Reference<beans::XPropertySet> props(m_page, uno::UNO_QUERY_THROW);
             props->getPropertyValue("TransitionType") >>= type;
             props->getPropertyValue("TransitionSubtype") >>= subtype;
             props->getPropertyValue("TransitionDirection") >>= forward;
@@ -163,23 +180,27 @@ public:
     void Delete() override
     {
         m_s->call([&] { pagesOf(m_d)->remove(m_page); });
-        m_d->effectCache.erase(m_page);
+        forgetPage(*m_d, m_page);
     }
     int SlideIndex() override
     {
-        return m_s->call([&] {
-            uno::Reference<drawing::XDrawPages> pages = pagesOf(m_d);
-            for (sal_Int32 i = 0; i < pages->getCount(); ++i)
-                if (uno::Reference<drawing::XDrawPage>(pages->getByIndex(i), uno::UNO_QUERY) == m_page)
-                    return int(i + 1);
-            throw AutomationError(AutomationError::BadIndex, QStringLiteral("the slide was deleted"));
-        });
+        m_s->checkAlive();
+        const auto &pages = m_d->pages;
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (pages[i] == m_page)
+                return int(i + 1);
+        throw AutomationError(AutomationError::BadIndex, QStringLiteral("the slide was deleted"));
     }
     MasterPtr Master() override
     {
         return m_s->call([&]() -> MasterPtr {
-            uno::Reference<drawing::XMasterPageTarget> target(m_page, uno::UNO_QUERY_THROW);
-            return std::make_shared<LoMaster>(m_s, m_d, target->getMasterPage());
+            const uno::Reference<uno::XInterface> key(m_page, uno::UNO_QUERY);
+            auto known = m_d->masters.find(key);
+            if (known == m_d->masters.end()) {
+                uno::Reference<drawing::XMasterPageTarget> target(m_page, uno::UNO_QUERY_THROW);
+                known = m_d->masters.emplace(key, target->getMasterPage()).first;
+            }
+            return std::make_shared<LoMaster>(m_s, m_d, known->second);
         });
     }
     // The office's own export at a pixel size is honoured for PNG only; other formats are

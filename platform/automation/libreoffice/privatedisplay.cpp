@@ -11,9 +11,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <csignal>
+#include <cstring>
+#include <sys/ipc.h>
 #include <sys/prctl.h>
+#include <sys/shm.h>
 
 namespace automation::lo {
 
@@ -25,10 +30,39 @@ Display *dpy(void *p)
 }
 
 // Xlib reports errors through a process-wide handler; a window that vanished between two
-// calls must not end the program.
-int ignoreXError(Display *, XErrorEvent *)
+// calls must not end the program. The last error is kept for the calls that must know.
+int g_lastXError = 0;
+
+int ignoreXError(Display *, XErrorEvent *event)
 {
+    g_lastXError = event->error_code;
     return 0;
+}
+
+XShmSegmentInfo *shmInfo(void *p)
+{
+    return static_cast<XShmSegmentInfo *>(p);
+}
+
+// Copies `w` x `h` pixels of `image` into the top-left corner of `out`.
+void copyPixels(XImage *image, int w, int h, QImage &out)
+{
+    if (image->bits_per_pixel == 32) {
+        for (int y = 0; y < h; ++y) {
+            const auto *from = reinterpret_cast<const quint32 *>(image->data + qsizetype(y) * image->bytes_per_line);
+            auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                to[x] = 0xff000000u | (from[x] & 0xffffffu);
+        }
+    } else {
+        for (int y = 0; y < h; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                line[x] = qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
+            }
+        }
+    }
 }
 
 void appendCounted(QByteArray &out, const QByteArray &field)
@@ -132,9 +166,15 @@ bool PrivateDisplay::openConnection()
 void PrivateDisplay::stop()
 {
     if (m_connection) {
+        if (m_damage)
+            XDamageDestroy(dpy(m_connection), m_damage);
+        detachSharedMemory();
         XCloseDisplay(dpy(m_connection));
         m_connection = nullptr;
     }
+    m_damage = 0;
+    m_lastChangeMs = -1;
+    m_shmUnusable = false;
     if (m_server) {
         const qint64 pid = m_server->processId();
         if (pid > 0 && m_server->state() != QProcess::NotRunning) {
@@ -222,27 +262,136 @@ QImage PrivateDisplay::grab(unsigned long window, QSize size)
     const int w = qMin(size.width(), a.width), h = qMin(size.height(), a.height);
     QImage out(size, QImage::Format_RGB32);
     out.fill(Qt::black);
+    if (!m_shmUnusable) {
+        XImage *image = XShmCreateImage(d, a.visual, unsigned(a.depth), ZPixmap, nullptr, nullptr, unsigned(w),
+                                        unsigned(h));
+        if (image) {
+            bool copied = false;
+            if (attachSharedMemory(qsizetype(image->bytes_per_line) * h)) {
+                image->data = shmInfo(m_shm)->shmaddr;
+                image->obdata = reinterpret_cast<char *>(shmInfo(m_shm));
+                if (XShmGetImage(d, window, image, 0, 0, AllPlanes)) {
+                    copyPixels(image, w, h, out);
+                    copied = true;
+                }
+            }
+            // The pixels and the segment's record are not the picture's to free.
+            image->data = nullptr;
+            image->obdata = nullptr;
+            XDestroyImage(image);
+            if (copied)
+                return out;
+        }
+    }
     XImage *image = XGetImage(d, window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     if (!image)
         return {};
-    if (image->bits_per_pixel == 32) {
-        for (int y = 0; y < h; ++y) {
-            const auto *from = reinterpret_cast<const quint32 *>(image->data + qsizetype(y) * image->bytes_per_line);
-            auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                to[x] = 0xff000000u | (from[x] & 0xffffffu);
-        }
-    } else {
-        for (int y = 0; y < h; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                line[x] = qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
-            }
-        }
-    }
+    copyPixels(image, w, h, out);
     XDestroyImage(image);
     return out;
+}
+
+bool PrivateDisplay::attachSharedMemory(qsizetype bytes)
+{
+    if (m_shm && m_shmBytes >= bytes)
+        return true;
+    detachSharedMemory();
+    Display *d = dpy(m_connection);
+    if (!XShmQueryExtension(d)) {
+        m_shmUnusable = true;
+        return false;
+    }
+    auto *info = new XShmSegmentInfo{};
+    // A segment of our own (no key another process could guess), readable by its owner only;
+    // marked for removal as soon as the server has attached it, so that it goes with us.
+    info->shmid = shmget(IPC_PRIVATE, size_t(bytes), IPC_CREAT | 0600);
+    if (info->shmid < 0) {
+        delete info;
+        m_shmUnusable = true;
+        return false;
+    }
+    info->shmaddr = static_cast<char *>(shmat(info->shmid, nullptr, 0));
+    if (info->shmaddr == reinterpret_cast<char *>(-1)) {
+        shmctl(info->shmid, IPC_RMID, nullptr);
+        delete info;
+        m_shmUnusable = true;
+        return false;
+    }
+    info->readOnly = False;
+    g_lastXError = 0;
+    const bool attached = XShmAttach(d, info) && (XSync(d, False), g_lastXError == 0);
+    shmctl(info->shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        shmdt(info->shmaddr);
+        delete info;
+        m_shmUnusable = true;
+        return false;
+    }
+    m_shm = info;
+    m_shmBytes = bytes;
+    return true;
+}
+
+void PrivateDisplay::detachSharedMemory()
+{
+    if (!m_shm)
+        return;
+    XShmSegmentInfo *info = shmInfo(m_shm);
+    if (m_connection) {
+        XShmDetach(dpy(m_connection), info);
+        XSync(dpy(m_connection), False);
+    }
+    shmdt(info->shmaddr);
+    delete info;
+    m_shm = nullptr;
+    m_shmBytes = 0;
+}
+
+bool PrivateDisplay::watchScreenChanges()
+{
+    if (m_damage)
+        return true;
+    if (!m_connection)
+        return false;
+    Display *d = dpy(m_connection);
+    int errorBase = 0;
+    if (!XDamageQueryExtension(d, &m_damageEventBase, &errorBase))
+        return false;
+    int major = 0, minor = 0;
+    if (!XDamageQueryVersion(d, &major, &minor))
+        return false;
+    g_lastXError = 0;
+    // One event each time the damage goes from none to some; taking it away (below) asks for
+    // the next one.
+    m_damage = XDamageCreate(d, DefaultRootWindow(d), XDamageReportNonEmpty);
+    XSync(d, False);
+    if (!m_damage || g_lastXError != 0) {
+        m_damage = 0;
+        return false;
+    }
+    m_lastChangeMs = Clock::instance()->nowMs();
+    return true;
+}
+
+qint64 PrivateDisplay::lastScreenChangeMs()
+{
+    if (!m_connection || !m_damage)
+        return -1;
+    Display *d = dpy(m_connection);
+    bool changed = false;
+    while (XPending(d) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == m_damageEventBase + XDamageNotify)
+            changed = true;
+    }
+    if (changed) {
+        // A change after the events read is reported again once this is taken away.
+        XDamageSubtract(d, m_damage, None, None);
+        XFlush(d);
+        m_lastChangeMs = Clock::instance()->nowMs();
+    }
+    return m_lastChangeMs;
 }
 
 } // namespace automation::lo

@@ -43,11 +43,21 @@ public:
     QRect geometry(unsigned long window);
     void moveResize(unsigned long window, const QRect &rect);
     void raise(unsigned long window);
-    // Copies `size` pixels of the window from its top-left corner; null on failure.
+    // Copies `size` pixels of the window from its top-left corner; null on failure. Through
+    // shared memory where the server offers it.
     QImage grab(unsigned long window, QSize size);
+
+    // Asks the server to report every change of what the screen shows; false when it cannot
+    // (then only grabs tell).
+    bool watchScreenChanges();
+    // The clock's time of the last change of the screen reported so far (see
+    // watchScreenChanges); -1 when changes are not watched.
+    qint64 lastScreenChangeMs();
 
 private:
     bool openConnection();
+    bool attachSharedMemory(qsizetype bytes);
+    void detachSharedMemory();
 
     std::unique_ptr<QProcess> m_server;
     void *m_connection = nullptr;   // Display*
@@ -56,6 +66,15 @@ private:
     QByteArray m_cookie;
     QSize m_screen;
     QString m_error;
+    // Screen changes: the damage object on the root window and the server's event number.
+    unsigned long m_damage = 0;
+    int m_damageEventBase = 0;
+    qint64 m_lastChangeMs = -1;
+    // Grabs through shared memory: the segment (private to this process and the server,
+    // removed as soon as both are attached) and its size; m_shmUnusable after a failure.
+    void *m_shm = nullptr;   // XShmSegmentInfo*
+    qsizetype m_shmBytes = 0;
+    bool m_shmUnusable = false;
 };
 
 } // namespace automation::lo
