@@ -330,7 +330,7 @@ void TestOfficeStart::callsLeaveNothingBehind()
     QVERIFY(QFileInfo::exists(privateTmp && m_privateTmpWorks ? ownPipeOf(offices.first()) : sharedPipeOf(offices.first())));
     if (officeDies) {
         ::kill(pid_t(offices.firstKey()), SIGKILL);
-        QVERIFY_THROWS_EXCEPTION(AutomationError, presentation->Slides()->Count());
+        QVERIFY_THROWS_EXCEPTION(AutomationError, app->Presentations()->Open(deck, kFalse, kTrue, kFalse));
     }
     presentation.reset();
     app->Quit();
