@@ -350,12 +350,14 @@ int CAnimationScenario::CopyTextFile(const QString &source, const QString &targe
     return 0;
 }
 
-bool BackupAnimationFiles(const QString &folder)
+bool BackupAnimationFiles(const QString &folder, bool onlyMissing)
 {
     bool allCopied = true;
     const QDir dir(folder);
     for (const QString &name : filesEndingWith(folder, kRvxExt)) {
         const QString backup = name.left(name.size() - kRvxExt.size()) + kBakExt;
+        if (onlyMissing && QFileInfo::exists(dir.filePath(backup)))
+            continue;
         allCopied &= copyFileAtomically(dir.filePath(name), dir.filePath(backup));
     }
     return allCopied;
