@@ -8,6 +8,9 @@
 // what the dynamic linker spends (LD_DEBUG=statistics).
 //
 //   bench_startup [--pairs N] [--photo picture.jpg] [--shots FOLDER] [--work FOLDER]
+//                 [--program PATH]
+//
+// --program times another build of the program (an earlier one, for figures before a change).
 //
 // --work keeps the scenario, the home folder and the probe's files there (for a profiler).
 //
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -73,7 +77,7 @@ public:
     // One start, until the probe reports the first paint (and, with `idle`, the peak memory
     // once the program has nothing left to do).
     Run run(const QString &exe, const QStringList &args, const char *probeClass, bool idle = false,
-            const QString &shot = QString()) const
+            const QString &shot = QString(), const QStringList &shotSettings = {}) const
     {
         const QString out = QDir(work).filePath(QStringLiteral("probe.txt"));
         QFile::remove(out);
@@ -84,6 +88,8 @@ public:
             env.insert(QStringLiteral("QVX_PROBE_IDLE"), QStringLiteral("1"));
         if (!shot.isEmpty())
             env.insert(QStringLiteral("QVX_PROBE_SHOT"), shot);
+        for (const QString &setting : shotSettings)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(work);
@@ -242,6 +248,8 @@ int main(int argc, char **argv)
             count = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--photo") && i + 1 < args.size())
             photo = args[++i];
+        else if (args[i] == QLatin1String("--program") && i + 1 < args.size())
+            bench.program = QFileInfo(args[++i]).absoluteFilePath();
         else if (args[i] == QLatin1String("--work") && i + 1 < args.size())
             bench.work = QDir(args[++i]).absolutePath();
         else if (args[i] == QLatin1String("--shots") && i + 1 < args.size())
@@ -280,10 +288,17 @@ int main(int argc, char **argv)
     }
     bench.linker({});
     if (!bench.shots.isEmpty()) {
+        // Pictures of the first paint: default and smallest main window, the opened list and
+        // the same list scrolled far down while its thumbnails are still being made.
         QDir().mkpath(bench.shots);
         bench.run(bench.program, {}, "QMainWindow", false, QDir(bench.shots).filePath("startup-first-paint.png"));
-        if (!sit.isEmpty())
+        bench.run(bench.program, {}, "QMainWindow", false, QDir(bench.shots).filePath("startup-smallest.png"),
+                  {QStringLiteral("QVX_PROBE_SIZE=400,480")});
+        if (!sit.isEmpty()) {
             bench.run(bench.program, {sit}, "CQVX2View", false, QDir(bench.shots).filePath("open999-first-paint.png"));
+            bench.run(bench.program, {sit}, "CQVX2View", false, QDir(bench.shots).filePath("open999-scrolled.png"),
+                      {QStringLiteral("QVX_PROBE_SCROLL=600")});
+        }
         std::printf("first-paint pictures in %s\n", qPrintable(bench.shots));
     }
     return 0;

@@ -34,6 +34,7 @@ const QList<QPair<QString, int>> kOperations{
     {QStringLiteral("import-picture"), 2}, {QStringLiteral("import-movie"), 1},
     {QStringLiteral("import-presentation"), 1}, {QStringLiteral("copy"), 2},
     {QStringLiteral("cut"), 2}, {QStringLiteral("paste"), 3},
+    {QStringLiteral("browser-copy"), 1},
     {QStringLiteral("clear"), 2}, {QStringLiteral("toggle"), 1},
     {QStringLiteral("show"), 1}, {QStringLiteral("hide"), 1},
     {QStringLiteral("cell"), 2}, {QStringLiteral("cells"), 2},
@@ -258,6 +259,8 @@ public:
         m_boxes.defaultAnswer = QMessageBox::Ok;
         editortest::useHome(m_box.filePath(QStringLiteral("home")));
         m_work = m_box.mkdir(QStringLiteral("work"));
+        m_parents[0] = m_work;
+        m_parents[1] = m_box.mkdir(QStringLiteral("work2"));
         m_in = m_box.mkdir(QStringLiteral("in"));
         celltest::writePicture(QDir(m_in).filePath(QStringLiteral("photo.png")), QSize(320, 240), Qt::gray);
         celltest::writePicture(QDir(m_in).filePath(QStringLiteral("wide.jpg")), QSize(400, 200), Qt::darkCyan, "JPG");
@@ -369,6 +372,24 @@ private:
                                            : CommandId::HideSelection;
             return runCommand(view, id, rows);
         }
+        if (op == u"browser-copy") {
+            // What the file browser's Copy leaves in the edit clipboard: files by name, with
+            // the folder they are in.
+            const QStringList files{QStringLiteral("photo.png"), QStringLiteral("deck.ppt"), QStringLiteral("clip.mpg"),
+                                    QStringLiteral("wide.jpg")};
+            QStringList picked;
+            for (int i = 0; i <= s.b % 3; ++i)
+                picked << files.at((s.a + i) % files.size());
+            m_frame.m_hdrClip = CScenarioHeader();
+            m_frame.m_hdrClip.m_strDataFolder = m_in;
+            m_frame.m_cellsClip.assign(size_t(picked.size()), CCellRecord());
+            for (int i = 0; i < picked.size(); ++i) {
+                m_frame.m_cellsClip[size_t(i)].m_strFile = picked.at(i);
+                m_frame.m_cellsClip[size_t(i)].SplitAnimation(QStringLiteral("NONE_NONE"));
+            }
+            m_frame.m_nClipCount = int(picked.size());
+            return QStringLiteral("browser copied %1").arg(picked.join(u','));
+        }
         if (op == u"paste") {
             const QList<int> rows = s.a % (n + 1) == n ? QList<int>() : QList<int>{s.a % (n + 1)};
             celltest::selectRows(&view, rows);
@@ -406,7 +427,7 @@ private:
             view.runPropertiesDialog = [this, s, op](CScenarioPropDlg &d) {
                 if (op == u"rename") {
                     d.m_strName = kNames.at(s.a % kNames.size());
-                    d.m_strFolder = m_work;
+                    d.m_strFolder = m_parents[(s.b / 7) % 2];
                 } else {
                     d.m_nJpegGrade = s.a % 2 ? 100 : 20;
                     d.m_nColor = s.b % 3;
@@ -421,7 +442,7 @@ private:
         }
         if (op == u"save-as") {
             view.runSaveAsDialog = [this, s](CSaveAsDlg &d) {
-                d.m_strFolder = m_work;
+                d.m_strFolder = m_parents[(s.b / 7) % 2];
                 d.m_strName = kNames.at(s.a % kNames.size());
                 return int(QDialog::Accepted);
             };
@@ -510,10 +531,15 @@ private:
         }
         if (animations.isEmpty())
             return QStringLiteral("no animation cell");
-        const int row = animations.at(s.a % animations.size());
-        celltest::selectRows(&view, {row});
-        view.ShowCellInSideView(row);
         CmyView &side = *win.side;
+        // Mostly the strip of a row picked now; sometimes the strip as it is shown, whatever
+        // happened since it was picked.
+        const bool asShown = s.b % 5 == 0 && side.m_nMode == CmyView::ModeShapes && view.m_nSideRow >= 0;
+        const int row = asShown ? view.m_nSideRow : animations.at(s.a % animations.size());
+        if (!asShown) {
+            celltest::selectRows(&view, {row});
+            view.ShowCellInSideView(row);
+        }
         const int count = side.Shapes().ShapeCount();
         if (side.m_nMode != CmyView::ModeShapes || count == 0)
             return QStringLiteral("row %1 shows no strip").arg(row);
@@ -629,7 +655,10 @@ private:
     // that the checks report.
     void recordSaves(int w, const QString &op)
     {
-        const bool byUser = op == u"save" || op == u"save-as" || op == u"close-yes" || op == u"import-presentation";
+        // Inserting a presentation (also by pasting one the browser copied) offers the
+        // transfer, which saves first.
+        const bool byUser = op == u"save" || op == u"save-as" || op == u"close-yes" || op == u"import-presentation"
+                            || op == u"paste";
         if (!byUser && op != u"rename")
             return;
         if (!m_windows[w]) {
@@ -667,7 +696,8 @@ private:
     {
         QMap<QString, QByteArray> files = filesBelow(m_box.path());
         files.removeIf([](const QMap<QString, QByteArray>::iterator it) {
-            return it.key().startsWith(QLatin1String("work/")) || it.key().startsWith(QLatin1String("home/"));
+            return it.key().startsWith(QLatin1String("work/")) || it.key().startsWith(QLatin1String("work2/"))
+                   || it.key().startsWith(QLatin1String("home/"));
         });
         return files;
     }
@@ -702,10 +732,12 @@ private:
         // Nothing outside the scenarios and the program's own folders changed.
         if (outsideFiles() != m_outside)
             return fail(QStringLiteral("outside"), QStringLiteral("files outside the scenario folders changed"));
-        for (const QString &entry : celltest::entries(m_work)) {
-            const QString folder = QDir::cleanPath(QDir(m_work).filePath(entry));
-            if (!m_saved.contains(folder) && !openHere(folder))
-                return fail(QStringLiteral("stray-folder"), QStringLiteral("work/%1 is no scenario anyone saved").arg(entry));
+        for (const QString &parent : m_parents) {
+            for (const QString &entry : celltest::entries(parent)) {
+                const QString folder = QDir::cleanPath(QDir(parent).filePath(entry));
+                if (!m_saved.contains(folder) && !openHere(folder))
+                    return fail(QStringLiteral("stray-folder"), QStringLiteral("%1 is no scenario anyone saved").arg(folder));
+            }
         }
         // A scenario that was saved stays, unless it is the copy a rename made and that rename
         // was undone before anything else saved it.
@@ -789,6 +821,7 @@ private:
     CMainFrame m_frame;
     QTimer m_dialogCloser;
     QString m_work;
+    QString m_parents[2]; // where Save As and a rename put the scenario
     QString m_in;
     std::unique_ptr<Window> m_windows[2];
     QString m_closedPath[2];

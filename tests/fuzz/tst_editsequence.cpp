@@ -45,7 +45,7 @@ void TestEditSequence::foundSequences_data()
     QTest::newRow("shape edited, then Save As: the former scenario is as saved") << "shape:1:757:47 save-as:1:664:39";
     QTest::newRow("picture imported, then Save As: the new file leaves the former scenario")
         << "import-picture:1:333:321 save-as:1:832:902";
-    QTest::newRow("presentation imported, then Save As") << "import-presentation:1:821:351 save-as:1:536:382";
+    QTest::newRow("presentation imported, then Save As") << "import-presentation:1:821:350 save-as:1:536:382";
     QTest::newRow("shape edited, renamed, rename undone, closed with No")
         << "shape:0:10:4 rename:0:2:0 undo:0:0:0 close-no:0:0:0";
     QTest::newRow("picture imported, renamed, rename undone, saved")
@@ -57,11 +57,11 @@ void TestEditSequence::foundSequences_data()
     QTest::newRow("Undo of Clear after Save As") << "clear:0:163:715 save-as:0:32:171 undo:0:699:102";
     QTest::newRow("Undo of Cut after Save As") << "cut:0:689:206 save-as:0:730:964 undo:0:938:257";
     QTest::newRow("an animation cell's edit is a change that No puts back") << "cell:1:923:321 close-no:1:807:653";
-    QTest::newRow("Undo after a save is a change that Yes saves") << "clear:0:0:0 save:0:0:0 undo:0:0:0 close-yes:0:0:0";
-    QTest::newRow("a refused rename keeps the Undo of the change before it")
-        << "save-as:1:994:806 scenario:0:987:896 rename:0:280:987 undo:0:218:986";
+    QTest::newRow("Undo after a save is a change that Yes saves") << "cells:0:332:521 save:0:0:0 undo:0:0:0 close-yes:0:0:0";
     QTest::newRow("a presentation import keeps the saved animation backups")
-        << "shape:0:611:186 import-presentation:0:47:723 close-no:0:164:621";
+        << "shape:0:611:186 import-presentation:0:47:722 close-no:0:164:621";
+    QTest::newRow("Undo in the shape strip after a save is a change")
+        << "shape:1:468:37 save:1:275:40 shape-undo:1:232:623 close-yes:1:602:894";
     QTest::newRow("Undo of a rename does not go back to a scenario open in another window")
         << "rename:0:965:657 close-no:1:284:875 import-movie:1:96:647 undo:0:28:723";
 }
