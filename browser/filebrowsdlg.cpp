@@ -402,6 +402,19 @@ void CFileBrowsDlg::ClearPreview()
         m_wndPreview->ClearPreview();
 }
 
+void CFileBrowsDlg::LeavePreviewFor(const QString &path)
+{
+    // A file taken before its preview came (within the list's settling time) would otherwise
+    // stand beside the previous file's picture or slides for the whole import.
+    if (path.isEmpty() || path == m_strPreviewPath)
+        return;
+    if (PreviewKind() == CPreviewPane::Nothing && !(m_wndSlides && m_wndSlides->isVisible()))
+        return;
+    ClearPreview();
+    if (m_wndPreview && m_wndPreview->isVisible())
+        repaint(m_wndPreview->geometry());
+}
+
 int CFileBrowsDlg::PreviewKind() const
 {
     return m_wndPreview ? m_wndPreview->kind() : 0;
@@ -527,10 +540,12 @@ void CFileBrowsDlg::OnListDoubleClick(int row)
     }
     const QString path = info->GetPath();
     if (CellInsertTarget *target = activeTarget ? activeTarget() : nullptr) {
-        if (target->CanInsertCell())
+        if (target->CanInsertCell()) {
+            LeavePreviewFor(path);
             target->InsertFileAsCell(-1, path, true);
-        else
+        } else {
             AppServices::WarningBoxId(MessageId::kFullList);
+        }
     }
     m_bInserting = false;
 }
@@ -586,6 +601,7 @@ void CFileBrowsDlg::OnListBeginDrag(int row)
         return;
     // The preview waits while the drag runs, so a presentation is not converted meanwhile.
     m_bListDragging = true;
+    LeavePreviewFor(path);
     runDrag(path);
     m_bListDragging = false;
 }

@@ -81,6 +81,8 @@ public:
     void OnPreviewTimer();
     void ShowPreviewOf(int row);
     void ClearPreview();
+    // Takes another file's preview off the screen before `path` is imported or dragged.
+    void LeavePreviewFor(const QString &path);
     void LoadPreview();
     void ClearThumbnailFolder();
     // Lists the slide thumbnails of the slide export folder, in name order, and shows them.

@@ -123,7 +123,9 @@ int CCellFileImport::InsertPresentation(const QString &path, int row)
     emit aspectChosen(header.m_nAspect);
     const int rows = ImportConvertedScenario(folder, name, row, path.endsWith(u'x', Qt::CaseInsensitive));
     QDir().rmdir(folder); // only when nothing is left in it
-    BackupAnimationFiles(m_loader.DataFolder());
+    // The new animation scenarios get their backups, as after opening; the others keep the
+    // saved ones that "No" on closing puts back.
+    BackupAnimationFiles(m_loader.DataFolder(), true);
     return rows;
 }
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -312,9 +313,21 @@ bool CCellLoader::ThumbnailsPending() const
     return m_loader->IsRunning() || !m_pendingJobs.isEmpty();
 }
 
+void CCellLoader::HoldThumbnails()
+{
+    m_loader->Hold();
+    QTimer::singleShot(kHoldMs, this, &CCellLoader::ReleaseThumbnails);
+}
+
+void CCellLoader::ReleaseThumbnails()
+{
+    m_loader->Release();
+}
+
 void CCellLoader::WaitForThumbnails()
 {
     startThumbnails();
+    m_loader->Release();
     while (m_loader->IsRunning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();

@@ -84,6 +84,11 @@ public:
     // Makes the thumbnails of rows first to last at once when they are still waiting (the
     // list is about to show them).
     void MakeThumbnailsNow(int first, int last);
+    // The thumbnails of rows loaded from now on wait until the list has painted its first rows
+    // (ReleaseThumbnails), at most kHoldMs, so that the first paint has the processor.
+    void HoldThumbnails();
+    void ReleaseThumbnails();
+    static constexpr int kHoldMs = 300;
 
 signals:
     void thumbnailsLoaded();

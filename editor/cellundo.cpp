@@ -52,25 +52,20 @@ void CCellUndo::RestoreRowSnapshot()
     }
 }
 
-int CCellUndo::UndoLastEdit(const CCellClipboard::Ref &editClipboard)
+int CCellUndo::UndoLastEdit()
 {
     CQVX2Doc &doc = m_loader.Document();
     CCellListModel &cells = m_loader.Cells();
     const bool inRange = doc.m_nEditPos >= 0 && doc.m_nEditPos < cells.rowCount();
     int shown = -1;
     switch (doc.m_nEditKind) {
-    case CCellEdits::EditClear: {
+    case CCellEdits::EditClear:
+    case CCellEdits::EditCut: {
+        // The cut cells come back themselves, not what the edit clipboard holds by now.
         const std::vector<CCellRecord> records(doc.m_cellsUndo.cbegin(), doc.m_cellsUndo.cend());
         reinsertRecords(records, doc.m_nSavedCount);
         break;
     }
-    case CCellEdits::EditCut:
-        // Whatever the edit clipboard holds now goes back: cells copied since the cut
-        // take the cut rows' places.
-        if (editClipboard.cells && editClipboard.count)
-            reinsertRecords(std::vector<CCellRecord>(*editClipboard.cells),
-                            qMin(*editClipboard.count, doc.m_nEditCount));
-        break;
     case CCellEdits::EditInsert:
         for (int q = 0; q < doc.m_nEditCount; ++q) {
             const int row = doc.m_nEditPos + doc.m_nEditCount - 1 - q;
@@ -107,6 +102,9 @@ int CCellUndo::UndoLastEdit(const CCellClipboard::Ref &editClipboard)
     default:
         break;
     }
+    // What Undo changed differs from what was saved, if there was a save in between.
+    if (doc.m_nEditKind != CQVX2Doc::kNoEdit && doc.m_nEditKind != CCellEdits::EditScenarioProperties)
+        doc.SetModifiedFlag(true);
     doc.m_nEditKind = CQVX2Doc::kNoEdit;
     return shown;
 }

@@ -14,9 +14,9 @@ class CCellUndo
 public:
     CCellUndo(CCellLoader &loader, CScenarioPropertyEdit &properties);
 
-    // Reverts the recorded edit (a Cut takes back what the edit clipboard holds now), then
-    // forgets it. The row to bring into view, or -1.
-    int UndoLastEdit(const CCellClipboard::Ref &editClipboard);
+    // Reverts the recorded edit (a Cut brings back the cells it cut), then forgets it. The
+    // row to bring into view, or -1.
+    int UndoLastEdit();
     // The records and shape lists of a several-cell edit's snapshot; the list puts back the
     // rows' selection itself.
     void RestoreRowSnapshot();

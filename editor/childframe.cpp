@@ -164,6 +164,19 @@ void CChildFrame::DropEditClipboardFrom(const QString &dataFolder)
         m_mainFrame->DropEditClipboardFrom(dataFolder);
 }
 
+bool CChildFrame::IsOpenElsewhere(const QString &scenarioFolder)
+{
+    if (!m_mainFrame || !m_mainFrame->documents())
+        return false;
+    for (QMdiSubWindow *window : m_mainFrame->documents()->windows()) {
+        auto *document = dynamic_cast<DocumentWindow *>(window);
+        if (window != this && document && !document->documentFolder().isEmpty()
+            && DocumentManager::sameLocation(document->documentFolder(), scenarioFolder))
+            return true;
+    }
+    return false;
+}
+
 void CChildFrame::AddToRecentFiles(const QString &path)
 {
     if (m_mainFrame)

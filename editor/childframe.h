@@ -52,6 +52,7 @@ public:
     int CleanScenarioFolder() override;
     void ActivateDocumentFrame() override;
     void DropEditClipboardFrom(const QString &dataFolder) override;
+    bool IsOpenElsewhere(const QString &scenarioFolder) override;
     void AddToRecentFiles(const QString &path) override;
     bool CanConvertPresentation(const QString &path) override;
 

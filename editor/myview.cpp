@@ -590,7 +590,11 @@ bool CmyView::onCommand(int id)
         if (m_nMode == ModePicture && m_pCellView) {
             m_pCellView->UndoLastEdit();
         } else if (m_nMode == ModeShapes && m_bShapesModified) {
+            // The animation scenario is rewritten in place: after a save that is a change
+            // again, which closing asks to save (or puts back).
             UndoShapeEdit();
+            if (m_document)
+                m_document->SetModifiedFlag(true);
             m_bShapesModified = 0;
         }
         return true;

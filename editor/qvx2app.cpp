@@ -88,6 +88,10 @@ CQVX2App::CommandLine CQVX2App::ParseCommandLine(const QStringList &arguments)
 
 bool CQVX2App::InitInstance(const QStringList &arguments)
 {
+    // The splash picture starts decoding while the lock is taken.
+    const CommandLine commandLine = ParseCommandLine(arguments);
+    CSplashWindow::EnableSplashScreen(commandLine.showSplash);
+
     m_hInstanceMutex = std::make_unique<SingleInstance>(kInstanceKey, m_options.instanceFolder);
     switch (m_hInstanceMutex->acquire()) {
     case SingleInstance::Result::First:
@@ -101,9 +105,6 @@ bool CQVX2App::InitInstance(const QStringList &arguments)
         m_hInstanceMutex.reset();
         return false;
     }
-
-    const CommandLine commandLine = ParseCommandLine(arguments);
-    CSplashWindow::EnableSplashScreen(commandLine.showSplash);
 
     MessagePendingDelay::set(MessagePendingDelay::readFromProfile(m_options.profilePath));
 

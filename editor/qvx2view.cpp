@@ -124,6 +124,7 @@ void CQVX2View::OnInitialUpdate()
         return;
     }
     SetThumbnailSize(m_document->m_header.m_nAspect);
+    m_cells.HoldThumbnails();
     const int dropped = LoadCells();
     m_document->CheckBackgroundMusic();
     m_document->SetModifiedFlag(dropped != 0);
@@ -176,6 +177,8 @@ void CQVX2View::paintEvent(QPaintEvent *event)
         const int last = rowAt(event->rect().bottom());
         if (first >= 0)
             m_cells.MakeThumbnailsNow(first, last >= 0 ? last : model()->rowCount() - 1);
+        // The rows on screen are in: the others may now take the processor.
+        m_cells.ReleaseThumbnails();
     }
     CListViewEx::paintEvent(event);
 }
@@ -544,8 +547,11 @@ void CQVX2View::CutSelectedCells()
     ClearSideView();
     if (CopySelectionToClipboard(EditClipboard) == 0)
         return;
+    const CCellClipboard::Ref clip = clipboard(EditClipboard);
+    const int n = qMin<int>(*clip.count, int(clip.cells->size()));
+    const QList<CCellRecord> cut(clip.cells->cbegin(), clip.cells->cbegin() + n);
     DeleteCopiedRows(true, EditClipboard);
-    CCellEdits(*m_document).RecordCut(*clipboard(EditClipboard).count);
+    CCellEdits(*m_document).RecordCut(cut);
     viewport()->update();
 }
 
@@ -984,7 +990,7 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
         state.enabled = m_document != nullptr;
         return true;
     case CommandId::EditUndo:
-        state.enabled = m_document && m_document->m_nEditKind != CQVX2Doc::kNoEdit;
+        state.enabled = m_document && m_document->m_nEditKind != CQVX2Doc::kNoEdit && m_properties.CanRevert();
         return true;
     case CommandId::ScenarioTransfer:
     case CommandId::FilePrint:
@@ -1036,14 +1042,15 @@ bool CQVX2View::onUpdateCommand(int id, CommandState &state)
 
 void CQVX2View::UndoLastEdit()
 {
-    if (!m_document)
+    // Two windows never edit one scenario.
+    if (!m_document || !m_properties.CanRevert())
         return;
     const int kind = m_document->m_nEditKind;
     const int pos = m_document->m_nEditPos;
     if (kind == CCellEdits::EditSnapshot)
         restoreSnapshotSelection();
     setUpdatesEnabled(false);
-    const int shown = m_undo.UndoLastEdit(clipboard(EditClipboard));
+    const int shown = m_undo.UndoLastEdit();
     setUpdatesEnabled(true);
     scrollToRow(shown);
     const bool inRange = pos >= 0 && pos < m_model->rowCount();

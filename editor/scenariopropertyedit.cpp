@@ -6,7 +6,10 @@
 #include "cellimporter.h"
 #include "cellloader.h"
 #include "messageids.h"
+#include "pathoverlap.h"
+#include "referencedfileset.h"
 #include "qvx2doc.h"
+#include "qvx2dochost.h"
 #include "scenarioheader.h"
 #include "scenariosaver.h"
 #include "scenarioutil.h"
@@ -14,6 +17,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) && first.readAll() == second.readAll();
+}
+
+} // namespace
 
 CScenarioPropertyEdit::CScenarioPropertyEdit(CCellLoader &loader, CScenarioSaver &saver, QObject *parent)
     : QObject(parent)
@@ -58,14 +72,22 @@ bool CScenarioPropertyEdit::Apply(const Values &values)
     const QString newFolder = QDir(values.parent).filePath(values.name);
     const int formerColour = header.m_nBgColor;
 
-    m_doc.m_strUndoName = name;
-    m_doc.m_strUndoFolder = m_saver.ParentFolder();
-    m_doc.m_strUndoMusic = header.m_strMusic;
-    m_doc.m_nUndoColor = header.m_nBgColor;
-    m_doc.m_nUndoGrade = header.m_nJpegGrade;
+    // What Undo goes back to is kept only once the change goes through: a refused or failed
+    // change leaves the record of the edit before it as it was.
+    const QString undoFolder = m_saver.ParentFolder();
+    const QString undoMusic = header.m_strMusic;
+    const int undoGrade = header.m_nJpegGrade;
+    auto keepForUndo = [&] {
+        m_doc.m_strUndoName = name;
+        m_doc.m_strUndoFolder = undoFolder;
+        m_doc.m_strUndoMusic = undoMusic;
+        m_doc.m_nUndoColor = formerColour;
+        m_doc.m_nUndoGrade = undoGrade;
+    };
 
     const bool sameFolder = newFolder.compare(QDir::cleanPath(folder), Qt::CaseInsensitive) == 0;
     if (sameFolder && values.name == name) {
+        keepForUndo();
         header.m_nBgColor = values.colour;
         if (header.m_nBgColor != formerColour && m_loader.RebuildThumbnails() > 0)
             m_doc.SetModifiedFlag(true);
@@ -85,6 +107,7 @@ bool CScenarioPropertyEdit::Apply(const Values &values)
     // later changes away must leave it whole, so it is not among the files made since.
     if (!m_saver.RelocateScenario(values.parent, values.name, values.colour, values.grade))
         return false;
+    keepForUndo();
     // Its animation scenarios are backed up as after a save, so that "No" on closing goes
     // back to what the move wrote.
     if (!BackupAnimationFiles(m_loader.DataFolder()))
@@ -95,6 +118,53 @@ bool CScenarioPropertyEdit::Apply(const Values &values)
         m_loader.RebuildThumbnails();
     m_doc.m_nEditKind = CCellEdits::EditScenarioProperties;
     return true;
+}
+
+void CScenarioPropertyEdit::returnUnsavedFiles(const QString &fromData, const QString &toData)
+{
+    // Files made in the copy are removed with it; the ones brought back are made now.
+    m_doc.ClearCreatedFiles();
+    // An animation scenario that cannot be read leaves its pictures out; its cell is then
+    // reported as every such cell is.
+    ReferencedFileSet refs;
+    refs.Collect(m_doc.m_header, m_doc.ScenarioRows());
+    auto mapped = [&](const QString &path) {
+        if (QDir::cleanPath(path).compare(QDir::cleanPath(fromData), Qt::CaseInsensitive) == 0)
+            return toData;
+        if (!PathOverlap::sameOrInside(path, fromData))
+            return QString();
+        return QDir(toData).filePath(QDir(fromData).relativeFilePath(path));
+    };
+    for (const QString &folder : refs.Folders()) {
+        const QString to = mapped(folder);
+        if (!to.isEmpty() && !QFileInfo(to).isDir() && QDir().mkpath(to))
+            m_doc.AddCreatedFile(to, CCreatedFile::kFolder);
+    }
+    for (const QString &file : refs.Files()) {
+        const QString to = mapped(file);
+        if (to.isEmpty() || !QFileInfo(file).isFile())
+            continue;
+        const bool existed = QFileInfo::exists(to);
+        // An animation scenario rewritten before the change differs from the saved one that
+        // its backup keeps; every other file that is there is the same.
+        const bool animation = to.endsWith(m_doc.GetRvxExt(), Qt::CaseInsensitive);
+        if (existed && !(animation && !sameBytes(file, to)))
+            continue;
+        if (CScenarioUtil::CopyFile(to, file) != 0)
+            continue; // reported
+        if (!existed)
+            m_doc.AddCreatedFile(to, 0);
+    }
+}
+
+bool CScenarioPropertyEdit::CanRevert() const
+{
+    if (m_doc.m_nEditKind != CCellEdits::EditScenarioProperties || !m_doc.Host())
+        return true;
+    const QString folder0 = QDir(QDir::cleanPath(m_doc.m_strUndoFolder)).filePath(m_doc.m_strUndoName);
+    if (folder0.compare(QDir::cleanPath(m_doc.m_header.m_strScenarioFolder), Qt::CaseInsensitive) == 0)
+        return true;
+    return !m_doc.Host()->IsOpenElsewhere(folder0);
 }
 
 void CScenarioPropertyEdit::RevertScenarioProperties()
@@ -135,9 +205,11 @@ void CScenarioPropertyEdit::RevertScenarioProperties()
         return;
     }
 
-    // The change made a copy: the document goes back to the former folder, which the change
-    // never touched, and the copy goes.
+    // The change made a copy: the document goes back to the former folder and the copy goes.
+    // The move put the former scenario back as it was last saved, so what the document holds
+    // beyond that comes back from the copy first.
     const QString dataFolder0 = QDir(folder0).filePath(name0);
+    returnUnsavedFiles(header.m_strDataFolder, dataFolder0);
     header.SetName(name0);
     header.m_strScenarioFolder = folder0;
     header.m_strDataFolder = dataFolder0;

@@ -30,6 +30,9 @@ public:
     bool Apply(const Values &values);
     // Undo of Apply: in place, or back to the former folder with the copy removed.
     void RevertScenarioProperties();
+    // False while the recorded change cannot be undone: it would go back to a scenario that
+    // another window has open since.
+    bool CanRevert() const;
     // 1 when the music name changed (a chosen file is copied in under a new DCSD name).
     int ChangeBackgroundMusic(const QString &music);
 
@@ -38,6 +41,10 @@ signals:
     void scenarioMoved();
 
 private:
+    // Copies into the former data folder what the document refers to and it lacks, and the
+    // animation scenarios edited since the last save there.
+    void returnUnsavedFiles(const QString &fromData, const QString &toData);
+
     CCellLoader &m_loader;
     CScenarioSaver &m_saver;
     CQVX2Doc &m_doc;

@@ -5,12 +5,14 @@
 #include "celledits.h"
 #include "cellloader.h"
 #include "messageids.h"
+#include "pathoverlap.h"
 #include "qvx2doc.h"
 #include "scenariocleanup.h"
 #include "scenariocopy.h"
 #include "scenarioutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 CScenarioSaver::CScenarioSaver(CCellLoader &loader, CScenarioCleanup &cleanup, QObject *parent)
@@ -88,6 +90,7 @@ bool CScenarioSaver::RelocateScenario(const QString &parent, const QString &name
     if (!m_cleanup.CollectReferencedFiles())
         return false;
     const CScenarioHeader before = m_doc.m_header;
+    const QList<CCreatedFile> madeSinceSave = m_doc.CreatedFiles();
     const QString target = QDir(parent).filePath(name);
     CScenarioCopy copy;
     if (!copy.Make(m_cleanup.ReferencedFileSetOf(), before.m_strScenarioFolder, before.m_strDataFolder, target,
@@ -121,6 +124,37 @@ bool CScenarioSaver::RelocateScenario(const QString &parent, const QString &name
         copy.Remove();
         return false;
     }
+    leaveFormerScenario(before, madeSinceSave);
+    // The Undo of an earlier edit would need files the copy does not carry (rows taken out,
+    // the undo copies of animation scenarios): the edit can no longer be undone.
+    m_doc.m_nEditKind = CQVX2Doc::kNoEdit;
     emit scenarioMoved();
     return true;
+}
+
+void CScenarioSaver::leaveFormerScenario(const CScenarioHeader &former, const QList<CCreatedFile> &madeSinceSave)
+{
+    // The scenario the document leaves goes back to what its last save wrote: edits rewrote
+    // its animation scenarios in place (the backups hold the saved ones) and made files
+    // there that its scenario file does not name. Whatever the document still needs, also
+    // for the Undo of a rename, went into the copy.
+    const bool hasData = !former.m_strDataFolder.isEmpty() && QFileInfo(former.m_strDataFolder).isDir();
+    const bool restored = hasData && RestoreAnimationFiles(former.m_strDataFolder);
+    const QString formerFolder = QDir::cleanPath(former.m_strScenarioFolder);
+    QStringList folders;
+    for (const CCreatedFile &made : madeSinceSave) {
+        if (formerFolder.isEmpty() || !PathOverlap::sameOrInside(made.GetPath(), formerFolder))
+            continue;
+        if (made.IsFolder())
+            folders.prepend(made.GetPath());
+        else
+            QFile::remove(made.GetPath());
+    }
+    // The saved animation scenarios keep their backups, as after a save; the ones made since
+    // are gone with their backups.
+    if (restored)
+        BackupAnimationFiles(former.m_strDataFolder);
+    // A folder goes only when it is empty: what the user put into it stays.
+    for (const QString &folder : std::as_const(folders))
+        QDir().rmdir(folder);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "createdfile.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class CCellLoader;
 class CQVX2Doc;
 class CScenarioCleanup;
+class CScenarioHeader;
 
 // Saving an open scenario in place, and copying it to a new name and folder (Save As and a
 // property change that renames or moves it), after which the document edits the copy.
@@ -28,8 +32,8 @@ public:
     // modified).
     bool SaveAs(const QString &parent, const QString &name);
     // Copies the scenario to parent/name and switches the document to the copy, with the
-    // given colour and grade. False after reporting, with the document unchanged and nothing
-    // of the copy left behind.
+    // given colour and grade; the scenario left behind is put back as it was last saved.
+    // False after reporting, with the document unchanged and nothing of the copy left behind.
     bool RelocateScenario(const QString &parent, const QString &name, int colour, int grade);
     // True, after reporting, when <parent>/<name> holds a scenario of that name.
     bool TargetTaken(const QString &scenarioFolder, const QString &name) const;
@@ -43,6 +47,8 @@ private:
     // modified) when a backup could not be written.
     bool backUpAnimations();
     void endUndoThatLeavesTheSave();
+    // Puts the scenario the document moved away from back as its last save left it.
+    void leaveFormerScenario(const CScenarioHeader &former, const QList<CCreatedFile> &madeSinceSave);
 
     CCellLoader &m_loader;
     CScenarioCleanup &m_cleanup;

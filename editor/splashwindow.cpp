@@ -4,19 +4,40 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFuture>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 bool s_bShowSplash = false;
 QPointer<CSplashWindow> s_pSplash;
+
+QString splashPath()
+{
+    return MenuResource::resolve(QStringLiteral("images/splash.png"));
+}
+
+// The picture is decoded on another thread while the main window is being built: the
+// splash is up that much sooner.
+struct Preload
+{
+    QString path;
+    QFuture<QImage> picture;
+};
+Preload s_preload;
 } // namespace
 
 void CSplashWindow::EnableSplashScreen(bool enable)
 {
     s_bShowSplash = enable;
+    if (enable && !s_preload.picture.isValid()) {
+        s_preload.path = splashPath();
+        s_preload.picture = QtConcurrent::run([path = s_preload.path] { return QImage(path); });
+    }
 }
 
 bool CSplashWindow::IsEnabled()
@@ -73,7 +94,17 @@ CSplashWindow::~CSplashWindow()
 
 bool CSplashWindow::Create()
 {
-    if (!m_bitmap.load(MenuResource::resolve(QStringLiteral("images/splash.png"))) || m_bitmap.isNull())
+    const QString path = splashPath();
+    QImage picture;
+    if (s_preload.picture.isValid()) {
+        if (s_preload.path == path)
+            picture = s_preload.picture.result();
+        s_preload = Preload();
+    }
+    if (picture.isNull())
+        picture = QImage(path);
+    m_bitmap = QPixmap::fromImage(picture);
+    if (m_bitmap.isNull())
         return false;
     setFixedSize(m_bitmap.size());
     QRect over = m_owner && m_owner->isVisible() ? m_owner->frameGeometry() : QRect();

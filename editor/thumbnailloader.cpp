@@ -21,8 +21,28 @@ CThumbnailLoader::~CThumbnailLoader()
     Cancel();
 }
 
+namespace {
+
+// A list holds hundreds of these for as long as the scenario is open: three bytes a pixel
+// keep every colour of the opaque picture and a quarter less memory than four.
+void compact(QImage &icon)
+{
+    if (!icon.isNull() && !icon.hasAlphaChannel() && icon.depth() == 32)
+        icon.convertTo(QImage::Format_RGB888);
+}
+
+} // namespace
+
 ThumbnailResult CThumbnailLoader::Make(const CCellImporter &importer, const QSize &iconSize,
                                        const ThumbnailJob &job)
+{
+    ThumbnailResult result = makeIcon(importer, iconSize, job);
+    compact(result.icon);
+    return result;
+}
+
+ThumbnailResult CThumbnailLoader::makeIcon(const CCellImporter &importer, const QSize &iconSize,
+                                           const ThumbnailJob &job)
 {
     ThumbnailResult result;
     result.key = job.key;
@@ -61,8 +81,36 @@ void CThumbnailLoader::Start(const CCellImporter &importer, const QSize &iconSiz
         m_bActive = true;
         for (const ThumbnailJob &job : jobs)
             m_queue.append({batch, job});
-        workers = std::min(int(m_queue.size()), m_pool.maxThreadCount()) - m_nWorking;
-        m_nWorking += std::max(workers, 0);
+        workers = workersToStart();
+    }
+    for (int i = 0; i < workers; ++i)
+        m_pool.start([this] { work(); });
+}
+
+int CThumbnailLoader::workersToStart()
+{
+    if (m_bHeld)
+        return 0;
+    const int workers = std::max(std::min(int(m_queue.size()), m_pool.maxThreadCount()) - m_nWorking, 0);
+    m_nWorking += workers;
+    return workers;
+}
+
+void CThumbnailLoader::Hold()
+{
+    QMutexLocker lock(&m_mutex);
+    m_bHeld = true;
+}
+
+void CThumbnailLoader::Release()
+{
+    int workers = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_bHeld)
+            return;
+        m_bHeld = false;
+        workers = workersToStart();
     }
     for (int i = 0; i < workers; ++i)
         m_pool.start([this] { work(); });
@@ -167,6 +215,7 @@ void CThumbnailLoader::Cancel()
     {
         QMutexLocker lock(&m_mutex);
         m_queue.clear();
+        m_bHeld = false;
     }
     m_pool.waitForDone();
     QMutexLocker lock(&m_mutex);

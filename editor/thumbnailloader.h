@@ -47,6 +47,10 @@ public:
     ~CThumbnailLoader() override;
 
     void Start(const CCellImporter &importer, const QSize &iconSize, const QList<ThumbnailJob> &jobs);
+    // While held, batches wait for Release (or MakeNow) instead of starting on the threads:
+    // a list about to be shown first paints its own rows with the processor to itself.
+    void Hold();
+    void Release();
     // Stops every batch; work already running is waited for, its results are dropped.
     void Cancel();
     bool IsRunning() const;
@@ -75,9 +79,12 @@ private:
         ThumbnailJob job;
     };
 
+    static ThumbnailResult makeIcon(const CCellImporter &importer, const QSize &iconSize,
+                                    const ThumbnailJob &job);
     void work();
     void deliver();
     void postDelivery(); // with m_mutex held
+    int workersToStart(); // with m_mutex held; counts them as working
 
     QThreadPool m_pool;
     mutable QMutex m_mutex;
@@ -88,4 +95,5 @@ private:
     int m_nWorking = 0;             // workers taking jobs
     bool m_bDeliveryPosted = false;
     bool m_bActive = false;         // a batch was started and Finished is still to come
+    bool m_bHeld = false;
 };

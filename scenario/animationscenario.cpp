@@ -106,8 +106,10 @@ QStringList filesEndingWith(const QString &folder, const QLatin1String &ext)
 {
     QStringList names;
     const QDir dir(folder);
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden,
-                                                   QDir::Name)) {
+    // The name filter (any case) keeps a folder of hundreds of pictures from being looked at
+    // file by file; the exact ending is checked below.
+    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*") + ext},
+                                                   QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
         const QString name = info.fileName();
         if (name.size() > ext.size() && name.endsWith(ext))
             names.append(name);
@@ -348,12 +350,14 @@ int CAnimationScenario::CopyTextFile(const QString &source, const QString &targe
     return 0;
 }
 
-bool BackupAnimationFiles(const QString &folder)
+bool BackupAnimationFiles(const QString &folder, bool onlyMissing)
 {
     bool allCopied = true;
     const QDir dir(folder);
     for (const QString &name : filesEndingWith(folder, kRvxExt)) {
         const QString backup = name.left(name.size() - kRvxExt.size()) + kBakExt;
+        if (onlyMissing && QFileInfo::exists(dir.filePath(backup)))
+            continue;
         allCopied &= copyFileAtomically(dir.filePath(name), dir.filePath(backup));
     }
     return allCopied;

@@ -91,9 +91,10 @@ private:
     ShapeList m_listShapes;
 };
 
-// Keeps BASE.BAK beside every BASE.RVX directly in `folder` (overwriting older copies).
-// False when some copy could not be made.
-bool BackupAnimationFiles(const QString &folder);
+// Keeps BASE.BAK beside every BASE.RVX directly in `folder` (overwriting older copies, or,
+// with `onlyMissing`, only where there is none: those hold what was saved). False when some
+// copy could not be made.
+bool BackupAnimationFiles(const QString &folder, bool onlyMissing = false);
 // Puts every BASE.BAK directly in `folder` back over its BASE.RVX and removes it. A copy that
 // cannot be put back stays, and the result is false.
 bool RestoreAnimationFiles(const QString &folder);

@@ -149,13 +149,16 @@ void CCellEdits::DeleteRows(const QList<int> &rows, bool record)
     }
 }
 
-void CCellEdits::RecordCut(int count)
+void CCellEdits::RecordCut(const QList<CCellRecord> &cut)
 {
     // The media stay in the data folder: the cells may still be pasted elsewhere, and only a
-    // save followed by closing removes what no cell refers to any more.
+    // save followed by closing removes what no cell refers to any more. The cut cells are
+    // kept for Undo: the edit clipboard may be filled with other cells before it.
+    m_doc.m_cellsUndo = cut;
+    m_doc.m_nSavedCount = int(cut.size());
     m_doc.SetModifiedFlag(true);
     m_doc.m_nEditKind = EditCut;
-    m_doc.m_nEditCount = count;
+    m_doc.m_nEditCount = int(cut.size());
 }
 
 void CCellEdits::RecordInsertion(int first, int count)
@@ -241,9 +244,11 @@ int CCellEdits::ApplyToSeveralCells(const QList<int> &rows, CCellRecord &chosen,
                 continue;
             CCellRecord cell = chosen;
             cell.m_strTime = time;
-            if (CAnimationScenario::UpdateFirstShapeLine(base, cell, timing, transition) == 0
-                && row < m_doc.m_cellsUndo.size())
+            if (CAnimationScenario::UpdateFirstShapeLine(base, cell, timing, transition) != 0)
+                continue;
+            if (row < m_doc.m_cellsUndo.size())
                 m_doc.m_cellsUndo[row].m_bChanged = 1;
+            ++n;
             continue;
         }
         if (!IsImageCell(text))
@@ -272,6 +277,8 @@ bool CCellEdits::ApplyToAnimationCell(int row, CCellRecord &cell)
     cell.JoinAnimation();
     if (CAnimationScenario::UpdateFirstShapeLine(base, cell, true, true) != 0)
         return false;
+    // The animation scenario is rewritten in place: closing without saving puts it back.
+    m_doc.SetModifiedFlag(true);
     m_doc.m_nEditKind = EditShapes;
     m_doc.m_nEditPos = row;
     return true;

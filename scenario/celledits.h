@@ -48,8 +48,8 @@ public:
     int ClearRows(const QList<int> &rows);
     // Deletes rows that went to a clipboard, highest first, noting them when asked.
     void DeleteRows(const QList<int> &rows, bool record);
-    // The record of a Cut of `count` cells, whose records stay in the edit clipboard.
-    void RecordCut(int count);
+    // The record of a Cut of the cells `cut` (in row order), kept for its Undo.
+    void RecordCut(const QList<CCellRecord> &cut);
     // The record of an insertion of `count` rows from `first`; nothing for no rows, so that
     // the previous edit can still be undone.
     void RecordInsertion(int first, int count);
@@ -67,7 +67,7 @@ public:
     void ApplyCellProperties(int row, CCellRecord &cell, const CCellRecord &before);
     // Several cells after a snapshot: only what the dialog changed goes to pictures (movies
     // take nothing); animation cells get it in their animation scenario, backed up first
-    // and marked in the snapshot. The number of picture fields changed.
+    // and marked in the snapshot. The number of picture fields and animation cells changed.
     int ApplyToSeveralCells(const QList<int> &rows, CCellRecord &chosen, bool timing, bool transition);
     // An animation cell's timing and transition, written into the first line of its
     // animation scenario after a backup. False (reported) when it could not be written.

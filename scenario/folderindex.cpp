@@ -4,12 +4,15 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 CFolderIndex::CFolderIndex(const QString &folder)
     : m_folder(folder)
 {
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                         | QDir::System,
-                                                     QDir::Name);
+    // Sorted here rather than by QDir, which builds a file information for every entry.
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                               QDir::NoSort);
+    std::sort(names.begin(), names.end());
     for (const QString &name : names) {
         m_exact.insert(name, true);
         const QString upper = CScenarioUtil::AsciiUpper(name);

@@ -17,6 +17,12 @@ public:
     // Empties the edit clipboard when its cells came from the data folder `dataFolder`.
     virtual void DropEditClipboardFrom(const QString &dataFolder) { Q_UNUSED(dataFolder); }
     virtual void AddToRecentFiles(const QString &path) { Q_UNUSED(path); }
+    // Whether another window edits the scenario whose folder is `scenarioFolder`.
+    virtual bool IsOpenElsewhere(const QString &scenarioFolder)
+    {
+        Q_UNUSED(scenarioFolder);
+        return false;
+    }
     // Whether a presentation can be converted here; shows its own reason when not.
     virtual bool CanConvertPresentation(const QString &path)
     {

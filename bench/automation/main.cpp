@@ -1,6 +1,7 @@
 // Prints, per presentation: office start, load, export of each slide, and each show step from
 // the call that starts it to its settled screen copy.
 // Usage: bench_automation [deck ...]   (default: a generated deck and a few corpus decks)
+//        bench_automation --starts N     (office start and quit only, N times, nothing loaded)
 // Needs an X display for the program itself only if Qt asks for one; the office runs on a
 // private display of its own.
 
@@ -111,6 +112,30 @@ void measure(const QString &path)
     std::printf("  quit              %lld ms\n", t.elapsed());
 }
 
+// Start and quit of the office alone, as every capture call pays them.
+void measureStarts(int count)
+{
+    Stats start;
+    Stats quit;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ApplicationPtr app;
+        try {
+            app = lo::createApplication();
+        } catch (const AutomationError &e) {
+            std::printf("office start failed: %s\n", qPrintable(e.message()));
+            return;
+        }
+        start.values << t.elapsed();
+        t.restart();
+        app->Quit();
+        quit.values << t.elapsed();
+    }
+    std::printf("office start to first answer  %s\nquit                          %s\n",
+                qPrintable(start.text()), qPrintable(quit.text()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,6 +144,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList decks = app.arguments().mid(1);
+    if (decks.size() == 2 && decks.first() == QLatin1String("--starts")) {
+        measureStarts(qMax(1, decks.last().toInt()));
+        return 0;
+    }
     QTemporaryDir work;
     if (decks.isEmpty()) {
         const QString fodp = QDir(work.path()).filePath(QStringLiteral("deck.fodp"));

@@ -3,6 +3,8 @@
 //
 //   bench_startup_floor main              a bare main window: menus, tool bar, status bar and
 //                                         an MDI area, 1024 x 768
+//   bench_startup_floor main-ja           the same with Japanese menu titles (what the fonts
+//                                         for them cost)
 //   bench_startup_floor list FILE.SIT     a bare list of the scenario's rows that shows the
 //                                         visible rows' thumbnails (decoded when first painted)
 //   bench_startup_floor list-all FILE.SIT the same list holding every row's thumbnail, all
@@ -90,10 +92,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
-    if (mode == QLatin1String("main")) {
+    if (mode == QLatin1String("main") || mode == QLatin1String("main-ja")) {
+        const bool japanese = mode == QLatin1String("main-ja");
         QMainWindow window;
         QStyle *style = window.style();
-        QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
+        QMenu *file = window.menuBar()->addMenu(japanese ? QStringLiteral("ファイル(&F)") : QStringLiteral("&File"));
         QToolBar *tools = window.addToolBar(QStringLiteral("Tools"));
         const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon, QStyle::SP_DialogOpenButton,
                                                 QStyle::SP_DialogSaveButton, QStyle::SP_FileDialogDetailedView,
@@ -104,8 +107,12 @@ int main(int argc, char **argv)
         }
         file->addSeparator();
         file->addAction(QStringLiteral("E&xit"), &app, &QApplication::quit);
-        for (const char *title : {"&Edit", "&View", "&Window", "&Help"})
-            window.menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Command"));
+        const QStringList titles = japanese ? QStringList{QStringLiteral("編集(&E)"), QStringLiteral("表示(&V)"),
+                                                          QStringLiteral("ウィンドウ(&W)"), QStringLiteral("ヘルプ(&H)")}
+                                            : QStringList{QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                                          QStringLiteral("&Window"), QStringLiteral("&Help")};
+        for (const QString &title : titles)
+            window.menuBar()->addMenu(title)->addAction(QStringLiteral("Command"));
         window.statusBar()->showMessage(QStringLiteral("Ready"));
         window.setCentralWidget(new QMdiArea);
         window.resize(1024, 768);

@@ -8,6 +8,9 @@
 // what the dynamic linker spends (LD_DEBUG=statistics).
 //
 //   bench_startup [--pairs N] [--photo picture.jpg] [--shots FOLDER] [--work FOLDER]
+//                 [--program PATH]
+//
+// --program times another build of the program (an earlier one, for figures before a change).
 //
 // --work keeps the scenario, the home folder and the probe's files there (for a profiler).
 //
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,6 +37,7 @@ namespace {
 struct Run
 {
     double ms = -1;
+    double appMs = -1; // until the application object is made (loading and linking included)
     qint64 peakKb = 0;
 };
 
@@ -72,7 +77,7 @@ public:
     // One start, until the probe reports the first paint (and, with `idle`, the peak memory
     // once the program has nothing left to do).
     Run run(const QString &exe, const QStringList &args, const char *probeClass, bool idle = false,
-            const QString &shot = QString()) const
+            const QString &shot = QString(), const QStringList &shotSettings = {}) const
     {
         const QString out = QDir(work).filePath(QStringLiteral("probe.txt"));
         QFile::remove(out);
@@ -83,6 +88,8 @@ public:
             env.insert(QStringLiteral("QVX_PROBE_IDLE"), QStringLiteral("1"));
         if (!shot.isEmpty())
             env.insert(QStringLiteral("QVX_PROBE_SHOT"), shot);
+        for (const QString &setting : shotSettings)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(work);
@@ -99,7 +106,9 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return result;
         for (const QByteArray &line : file.readAll().split('\n')) {
-            if (line.startsWith("paint "))
+            if (line.startsWith("app "))
+                result.appMs = (line.mid(4).toLongLong() - started) / 1e6;
+            else if (line.startsWith("paint "))
                 result.ms = (line.mid(6).toLongLong() - started) / 1e6;
             else if (line.startsWith("peak "))
                 result.peakKb = line.mid(5).toLongLong();
@@ -111,7 +120,7 @@ public:
     void pairs(const char *title, int count, const QStringList &programArgs, const char *programClass,
                const QStringList &floorArgs, const char *floorClass, double goal) const
     {
-        QList<double> programs, floors, ratios;
+        QList<double> programs, floors, ratios, programApps, floorApps;
         for (int i = 0; i < count; ++i) {
             Run p, f;
             if (i % 2) {
@@ -128,10 +137,14 @@ public:
             programs << p.ms;
             floors << f.ms;
             ratios << p.ms / f.ms;
+            programApps << p.appMs;
+            floorApps << f.appMs;
         }
         std::printf("%s (median of %d pairs):\n", title, int(ratios.size()));
         std::printf("  program %8.1f ms   floor %8.1f ms   ratio %5.2fx   (goal at most %.1fx)\n",
                     median(programs), median(floors), median(ratios), goal);
+        std::printf("    of which until the application object: program %.1f ms, floor %.1f ms\n",
+                    median(programApps), median(floorApps));
         std::fflush(stdout);
     }
 
@@ -235,6 +248,8 @@ int main(int argc, char **argv)
             count = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--photo") && i + 1 < args.size())
             photo = args[++i];
+        else if (args[i] == QLatin1String("--program") && i + 1 < args.size())
+            bench.program = QFileInfo(args[++i]).absoluteFilePath();
         else if (args[i] == QLatin1String("--work") && i + 1 < args.size())
             bench.work = QDir(args[++i]).absolutePath();
         else if (args[i] == QLatin1String("--shots") && i + 1 < args.size())
@@ -273,10 +288,17 @@ int main(int argc, char **argv)
     }
     bench.linker({});
     if (!bench.shots.isEmpty()) {
+        // Pictures of the first paint: default and smallest main window, the opened list and
+        // the same list scrolled far down while its thumbnails are still being made.
         QDir().mkpath(bench.shots);
         bench.run(bench.program, {}, "QMainWindow", false, QDir(bench.shots).filePath("startup-first-paint.png"));
-        if (!sit.isEmpty())
+        bench.run(bench.program, {}, "QMainWindow", false, QDir(bench.shots).filePath("startup-smallest.png"),
+                  {QStringLiteral("QVX_PROBE_SIZE=400,480")});
+        if (!sit.isEmpty()) {
             bench.run(bench.program, {sit}, "CQVX2View", false, QDir(bench.shots).filePath("open999-first-paint.png"));
+            bench.run(bench.program, {sit}, "CQVX2View", false, QDir(bench.shots).filePath("open999-scrolled.png"),
+                      {QStringLiteral("QVX_PROBE_SCROLL=600")});
+        }
         std::printf("first-paint pictures in %s\n", qPrintable(bench.shots));
     }
     return 0;

@@ -2,12 +2,16 @@
 // the program's first frame of a chosen window is painted, writes it to the file named by
 // QVX_PROBE_OUT and ends the program. Nothing of the program is changed to be measured.
 //
-//   QVX_PROBE_OUT    the file that receives "paint <ns>" and, with QVX_PROBE_IDLE, "peak <kB>"
+//   QVX_PROBE_OUT    the file that receives "app <ns>" (the application object is made),
+//                    "paint <ns>" and, with QVX_PROBE_IDLE, "peak <kB>"
 //   QVX_PROBE_CLASS  the first paint that counts: a window of this class ("QMainWindow"), or
 //                    the viewport of an item view of this class whose model holds rows
 //   QVX_PROBE_IDLE   set: after the paint, wait until the program has spent no processor time
 //                    for 400 ms, then note its peak memory (VmHWM) and end it
 //   QVX_PROBE_SHOT   a PNG to save of the window at the moment of the paint
+//   QVX_PROBE_SIZE   "W,H": for the picture, the window is first resized (the smallest size)
+//   QVX_PROBE_SCROLL a row: for the picture, the list is first scrolled to it (thumbnails that
+//                    are still being made)
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -75,6 +79,7 @@ public:
             return false;
         m_seen = true;
         m_window = widget->window();
+        m_view = qobject_cast<QAbstractItemView *>(widget->parentWidget());
         // The rest of this frame is painted within the same turn of the event loop: the
         // queued call runs once the whole frame is done.
         QMetaObject::invokeMethod(this, [this] { framePainted(); }, Qt::QueuedConnection);
@@ -95,8 +100,18 @@ private:
     {
         const qint64 at = nowNs();
         const QString shot = qEnvironmentVariable("QVX_PROBE_SHOT");
-        if (!shot.isEmpty() && m_window)
+        if (!shot.isEmpty() && m_window) {
+            const QStringList size = qEnvironmentVariable("QVX_PROBE_SIZE").split(u',');
+            if (size.size() == 2) {
+                m_window->resize(size[0].toInt(), size[1].toInt());
+                QCoreApplication::processEvents();
+            }
+            bool scroll = false;
+            const int row = qEnvironmentVariableIntValue("QVX_PROBE_SCROLL", &scroll);
+            if (scroll && m_view && m_view->model())
+                m_view->scrollTo(m_view->model()->index(row, 0), QAbstractItemView::PositionAtTop);
             m_window->grab().save(shot);
+        }
         finish("paint " + QByteArray::number(at) + '\n');
         if (qEnvironmentVariableIsEmpty("QVX_PROBE_IDLE"))
             ::_exit(0);
@@ -117,6 +132,7 @@ private:
     QByteArray m_class;
     bool m_seen = false;
     QPointer<QWidget> m_window;
+    QPointer<QAbstractItemView> m_view;
     double m_lastCpu = 0;
 };
 
@@ -124,6 +140,7 @@ void install()
 {
     if (qEnvironmentVariableIsEmpty("QVX_PROBE_OUT") || qEnvironmentVariableIsEmpty("QVX_PROBE_CLASS"))
         return;
+    finish("app " + QByteArray::number(nowNs()) + '\n');
     qApp->installEventFilter(new Probe(qApp));
 }
 

@@ -32,11 +32,14 @@ class FakeTarget : public CellInsertTarget
 public:
     int rows = 0;
     QStringList inserted;
+    std::function<void()> onInsert; // called as the insertion starts, while it holds the thread
     bool CanInsertCell() const override { return rows < 999; }
     int InsertFileAsCell(int row, const QString &path, bool undoable) override
     {
         if (rows >= 999 || row != -1 || !undoable)
             return -1;
+        if (onInsert)
+            onInsert();
         inserted << path;
         return rows++;
     }
@@ -124,6 +127,8 @@ private slots:
     void damagedPictureLeavesNoPreview_data();
     void damagedPictureLeavesNoPreview();
     void previewLeavesTheScreenBeforeTheNextLoads();
+    void importTakesAnotherFilesPreviewAway_data();
+    void importTakesAnotherFilesPreviewAway();
     void previewStandsInsideItsFrame_data();
     void previewStandsInsideItsFrame();
     void presentationPreview_data();
@@ -509,6 +514,66 @@ void TestFileBrowser::previewLeavesTheScreenBeforeTheNextLoads()
     QCOMPARE(capture.exported.size(), 2);
     QVERIFY(duringExport.isValid());
     QVERIFY2(duringExport != slideColour, qPrintable(duringExport.name() + QLatin1Char(' ') + slideColour.name()));
+}
+
+void TestFileBrowser::importTakesAnotherFilesPreviewAway_data()
+{
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<bool>("drag");
+    QTest::addColumn<bool>("slidesStay");
+    QTest::newRow("double-click on the next presentation") << QStringLiteral("second.ppt") << false << false;
+    QTest::newRow("drag of the next presentation") << QStringLiteral("second.ppt") << true << false;
+    QTest::newRow("double-click on the previewed one") << QStringLiteral("first.pptx") << false << true;
+}
+
+// A file taken (double-click or drag) before its own preview came: during its import the
+// screen must not show the previous presentation's slides.
+void TestFileBrowser::importTakesAnotherFilesPreviewAway()
+{
+    QFETCH(QString, taken);
+    QFETCH(bool, drag);
+    QFETCH(bool, slidesStay);
+    testutils::RecordingMessageBoxes boxes;
+    testutils::Sandbox box;
+    box.write(QStringLiteral("first.pptx"), "x");
+    box.write(QStringLiteral("second.ppt"), "x");
+    auto bar = makeBar(box.path());
+    ScriptedCapture capture;
+    capture.pictures = 2;
+    bar->SetPresentationCapture(&capture);
+    FakeTarget target;
+    bar->activeTarget = [&target] { return &target; };
+    bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+
+    bar->ShowPreviewOf(rowOf(*bar, QStringLiteral("first.pptx")));
+    QTest::qWait(50);
+    QVERIFY(bar->slideList()->isVisible());
+    const QRect firstSlide = bar->slideList()->visualItemRect(bar->slideList()->item(0));
+    const QPoint slide = bar->slideList()->viewport()->mapTo(bar.get(), firstSlide.center());
+    const QColor slideColour = onScreen(bar.get()).pixelColor(slide);
+    QVERIFY(slideColour != bar->previewPane()->palette().color(QPalette::Window));
+
+    const int row = rowOf(*bar, taken);
+    bar->list()->selectRow(row);
+    QColor duringImport;
+    auto look = [&] { duringImport = onScreen(bar.get()).pixelColor(slide); };
+    if (drag) {
+        bar->dragRunner = [&](QDrag *) {
+            look();
+            return Qt::CopyAction;
+        };
+        bar->OnListBeginDrag(row);
+    } else {
+        target.onInsert = look;
+        bar->OnListDoubleClick(row);
+        QCOMPARE(target.inserted, QStringList({box.filePath(taken)}));
+    }
+    QVERIFY(duringImport.isValid());
+    QCOMPARE(duringImport == slideColour, slidesStay);
+    QCOMPARE(bar->slideList()->isVisible(), slidesStay);
+    QCOMPARE(capture.exported.size(), 1);
+    QVERIFY(boxes.ids().isEmpty());
 }
 
 void TestFileBrowser::previewStandsInsideItsFrame_data()

@@ -13,12 +13,16 @@
 #include <QDialogButtonBox>
 #include <QSemaphore>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <optional>
 
 using namespace deliveryfixtures;
@@ -110,6 +114,8 @@ private slots:
     void linksInTheSourceAreNotCopied();
     void killedTransferListsNoHalfScenario_data();
     void killedTransferListsNoHalfScenario();
+    void killedTransferProcess_data();
+    void killedTransferProcess();
     void replaceCountsTheBytesFirst_data();
     void replaceCountsTheBytesFirst();
     void diskFullRemovesPartialCopy();
@@ -577,6 +583,87 @@ void TestTransfer::killedTransferListsNoHalfScenario()
     QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
     QVERIFY(!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW.SI_"))));
     QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG"))), QByteArray("picture"));
+}
+
+void TestTransfer::killedTransferProcess_data()
+{
+    QTest::addColumn<bool>("oldCopy");
+    QTest::newRow("first transfer") << false;
+    QTest::newRow("replacing an older copy") << true;
+}
+
+// The same with real kills: a child process runs the transfer of some 1000 files and is
+// killed at eight points spread over the time a whole transfer takes. A scenario file on
+// the drive always belongs to a complete copy.
+void TestTransfer::killedTransferProcess()
+{
+    QFETCH(bool, oldCopy);
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    testutils::FakeClock clock;
+    boxes.defaultAnswer = QMessageBox::Ok;
+    const Scenario s = Scenario::make(box.path());
+    ReferencedFiles refs = s.references();
+    for (int i = 10; i < 1010; ++i) {
+        const QString name = QStringLiteral("DCSD%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+        writeFile(s.data(name), QByteArray(2048, 'p'));
+        refs.files << s.data(name);
+    }
+    // A volume of its own where possible, so that the flush at the end is quick.
+    ScratchMount stick(box.filePath(QStringLiteral("stick")), "tmpfs", "size=64m");
+    const QByteArray oldSit = "[Project]\nOLD\n";
+    int run = 0;
+    // Runs the transfer in a child; kills it after `killAfterUs` (never when negative).
+    auto transfer = [&](qint64 killAfterUs, qint64 *tookUs) {
+        const QString dest = QDir(box.filePath(QStringLiteral("stick"))).filePath(QString::number(run++));
+        QDir().mkpath(dest);
+        if (oldCopy) {
+            writeFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")), oldSit);
+            writeFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG")), "old picture");
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            TransferEngine engine(s.dataFolder, dest, refs);
+            ::_exit(engine.prepare() && runToEnd(engine) == TransferEngine::Step::Finished ? 0 : 1);
+        }
+        if (killAfterUs >= 0) {
+            ::usleep(useconds_t(killAfterUs));
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (tookUs)
+            *tookUs = timer.nsecsElapsed() / 1000;
+        return dest;
+    };
+    qint64 whole = 0;
+    const QString complete = transfer(-1, &whole);
+    QCOMPARE(readFile(QDir(complete).filePath(QStringLiteral("SHOW.SIT"))), readFile(s.sit()));
+    const QStringList newCopy = tree(QDir(complete).filePath(QStringLiteral("SHOW")));
+    QCOMPARE(newCopy.size(), 1008);
+
+    int listedNew = 0, listedOld = 0, unlisted = 0;
+    for (int k = 1; k <= 8; ++k) {
+        const QString dest = transfer(whole * k / 9, nullptr);
+        const QByteArray sit = readFile(QDir(dest).filePath(QStringLiteral("SHOW.SIT")));
+        const QString where = QStringLiteral("killed at %1/9 of %2 ms").arg(k).arg(whole / 1000);
+        if (!QFileInfo::exists(QDir(dest).filePath(QStringLiteral("SHOW.SIT")))) {
+            QVERIFY2(!oldCopy, qPrintable(where));
+            ++unlisted;
+        } else if (sit == oldSit) {
+            QVERIFY2(oldCopy, qPrintable(where));
+            QCOMPARE(readFile(QDir(dest).filePath(QStringLiteral("SHOW/DCSD0000.JPG"))), QByteArray("old picture"));
+            ++listedOld;
+        } else {
+            QVERIFY2(sit == readFile(s.sit()), qPrintable(where));
+            QCOMPARE(tree(QDir(dest).filePath(QStringLiteral("SHOW"))), newCopy);
+            ++listedNew;
+        }
+    }
+    qInfo("8 kills over %lld ms: %d left the new copy complete, %d the old copy whole, %d no scenario listed",
+          whole / 1000, listedNew, listedOld, unlisted);
 }
 
 void TestTransfer::replaceCountsTheBytesFirst_data()

@@ -506,12 +506,13 @@ void TestCellEdit::cellProperties_data()
         << QList<int>{1, 3} << true << QString() << "ディゾルブ"
         << QStringList{kRows[0], "DCSD0001.JPG,DCSD0001.JPS,0,MANU,0005,DSLV     ", kRows[2], kRows[3], kRows[4]}
         << QStringLiteral("SLIDE001.JPG,MANU,0042,DSLV     ,0000,0000,1024,0768") << 7 << true;
-    QTest::newRow("several animation-only changes leave the scenario unmodified")
+    // An animation scenario rewritten in place is a change: closing asks, "No" puts it back.
+    QTest::newRow("several animation-only changes mark the scenario modified")
         << QList<int>{2, 3} << true << "9" << QString() << kRows
-        << QStringLiteral("SLIDE001.JPG,AUTO,0009,NONE     ,0000,0000,1024,0768") << 7 << false;
+        << QStringLiteral("SLIDE001.JPG,AUTO,0009,NONE     ,0000,0000,1024,0768") << 7 << true;
     QTest::newRow("one animation cell: its first line")
         << QList<int>{3} << true << "12" << "ワイプ" << kRows
-        << QStringLiteral("SLIDE001.JPG,AUTO,0012,WIPE_LE  ,0000,0000,1024,0768") << 8 << false;
+        << QStringLiteral("SLIDE001.JPG,AUTO,0012,WIPE_LE  ,0000,0000,1024,0768") << 8 << true;
 }
 
 void TestCellEdit::cellProperties()

@@ -110,6 +110,7 @@ private slots:
     void renameThenCloseWithoutSaving();
     void discardRemovesAnUndonePaste();
     void backupThatCannotBeWrittenFailsTheSave();
+    void refusedRenameKeepsTheUndoBeforeIt();
 };
 
 void TestSavedWork::undoKeepsWhatWasSaved_data()
@@ -279,6 +280,26 @@ void TestSavedWork::backupThatCannotBeWrittenFailsTheSave()
     QVERIFY(s.view->OnFileSave());
     QCOMPARE(bytesOf(bak), bytesOf(rvx));
     QVERIFY(!s.doc->IsModified());
+}
+
+void TestSavedWork::refusedRenameKeepsTheUndoBeforeIt()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CMainFrame frame;
+    const QString work = box.mkdir(QStringLiteral("work"));
+    const QString sit = writeFiveCells(work, QStringLiteral("A"));
+    writeFiveCells(work, QStringLiteral("B"));
+    Scenario s(frame, sit);
+    QVERIFY(s.ok);
+    s.properties([](CScenarioPropDlg &d) { d.m_nJpegGrade = 100; });
+    // A rename to a name that is taken is refused and changes nothing, Undo's record included.
+    s.properties([](CScenarioPropDlg &d) { d.m_strName = QStringLiteral("B"); });
+    QCOMPARE(boxes.ids(), QList<int>{MessageId::kChooseOtherName});
+    QCOMPARE(s.doc->GetPathName(), sit);
+    QVERIFY(s.view->onCommand(CommandId::EditUndo));
+    QCOMPARE(s.doc->m_header.m_nJpegGrade, 20);
+    QCOMPARE(s.doc->GetPathName(), sit);
 }
 
 QTEST_MAIN(TestSavedWork)

@@ -86,11 +86,15 @@ void TestCellEdits::cutRowsAndFailedInsertion()
     CQVX2Doc doc;
     fill(doc);
     CCellEdits edits(doc);
+    CCellRecord first, third;
+    edits.ReadCellRecord(first, 0);
+    edits.ReadCellRecord(third, 2);
     edits.DeleteRows({0, 2}, true);
-    edits.RecordCut(2);
+    edits.RecordCut({first, third});
     QCOMPARE(column(doc, CCellListModel::ColFile), QStringList({"DCSD0001.JPG", "DCSD0003.JPG"}));
     QCOMPARE(doc.m_nEditKind, int(CCellEdits::EditCut));
     QCOMPARE(doc.m_anEditRows.mid(0, 2), QList<int>({2, 0}));
+    QCOMPARE(doc.m_cellsUndo, QList<CCellRecord>({first, third}));
     // A paste that inserted nothing leaves the Cut undoable.
     edits.RecordInsertion(1, 0);
     QCOMPARE(doc.m_nEditKind, int(CCellEdits::EditCut));
@@ -232,9 +236,13 @@ void TestCellEdits::animationCellEditsStayInTheDataFolder()
     chosen.m_strDirection = QStringLiteral("UP  ");
     edits.ApplyToSeveralCells({0}, chosen, true, true);
     QCOMPARE(sandbox.read(rvx).contains("AUTO,0042,WIPE_UP  "), rewritten);
+    // A rewritten animation scenario is a change that closing asks to save (or puts back).
+    QCOMPARE(doc.IsModified(), rewritten);
+    doc.SetModifiedFlag(false);
     sandbox.write(rvx, original);
     QCOMPARE(edits.ApplyToAnimationCell(0, chosen), rewritten);
     QCOMPARE(sandbox.read(rvx).contains("AUTO,0042,WIPE_UP  "), rewritten);
+    QCOMPARE(doc.IsModified(), rewritten);
     if (!rewritten)
         QCOMPARE(sandbox.read(rvx), original);
 }

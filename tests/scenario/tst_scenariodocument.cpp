@@ -81,6 +81,7 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void failedSaveRefusesToClose();
     void saveScenarioToPathNamesTheFile();
+    void saveWritesThroughTheUsersLinks();
     void saveCutOffKeepsScenarioAndGradeTogether_data();
     void saveCutOffKeepsScenarioAndGradeTogether();
     void openReportsEachFailure_data();
@@ -247,6 +248,28 @@ void TestScenarioDocument::saveScenarioToPathNamesTheFile()
     QCOMPARE(boxes.ids(), QList<int>{1046});
     QVERIFY(boxes.shown.first().text.contains(path));
     QCOMPARE(doc.SaveScenarioToPath(box.filePath("S/S.SIT")), 0);
+}
+
+// In the user's own scenario folder a scenario file or grade file that is a link is saved
+// through, as editors do: the link stays and the file it names gets the new content.
+void TestScenarioDocument::saveWritesThroughTheUsersLinks()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    CQVX2Doc doc;
+    prepareHeader(doc, box, "S");
+    box.write("kept/S.SIT", "old");
+    box.write("kept/GRADE", "4\r\n");
+    QVERIFY(QFile::link(box.filePath("kept/S.SIT"), box.filePath("S/S.SIT")));
+    QVERIFY(QFile::link(box.filePath("kept/GRADE"), box.filePath("S/JPEGGRADE.DAT")));
+    doc.m_header.m_nJpegGrade = 100;
+    addRows(doc, {picture("DCSD0000.JPG")});
+    QVERIFY(doc.OnSaveDocument(box.filePath("S/S.SIT")));
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(QFileInfo(box.filePath("S/S.SIT")).isSymLink());
+    QVERIFY(QFileInfo(box.filePath("S/JPEGGRADE.DAT")).isSymLink());
+    QVERIFY(box.read("kept/S.SIT").contains("DCSD0000.JPG"));
+    QCOMPARE(box.read("kept/GRADE"), QByteArray("100\r\n"));
 }
 
 void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether_data()

@@ -21,6 +21,8 @@ struct BackendOptions
     int stepLimitMs = 30000;
     // Screen of the private display the office draws on.
     QSize screen{1280, 1024};
+    // Give the office a /tmp of its own where the system allows it (false: the shared one).
+    bool privateTmp = true;
 };
 
 // Starts a private office and returns its application object. Throws

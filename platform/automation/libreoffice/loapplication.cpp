@@ -59,13 +59,15 @@ OfficeProcess::Options officeOptions(const BackendOptions &options)
     o.screen = options.screen;
     o.checkIntervalMs = options.messagePendingDelayMs;
     o.callLimitMs = options.callLimitMs;
+    o.privateTmp = options.privateTmp;
     return o;
 }
 
 bool sameOfficeOptions(const OfficeProcess::Options &a, const OfficeProcess::Options &b)
 {
     return a.screen == b.screen && a.checkIntervalMs == b.checkIntervalMs
-           && a.startTimeoutMs == b.startTimeoutMs && a.callLimitMs == b.callLimitMs;
+           && a.startTimeoutMs == b.startTimeoutMs && a.callLimitMs == b.callLimitMs
+           && a.privateTmp == b.privateTmp;
 }
 
 // The office started ahead of its application object, until createApplication takes it.

@@ -23,7 +23,14 @@ namespace automation::lo {
 using ::rtl::OUString;
 
 // The office we drive: a private soffice on a private display, with its own profile in a
-// private temporary folder, reached over a pipe whose name nobody else can guess.
+// private temporary folder, reached over a pipe that no other user can reach.
+//
+// Everything the office writes outside its documents (its temporary files, its pipes) goes
+// into the private folder, and where the system allows it the office sees that folder as
+// its /tmp (a mount namespace of its own), so that even the names of its pipes stay out of
+// the shared /tmp. Where it does not, the office's files are made private by its umask, and
+// the pipe is only used when it is a socket of ours, private, served by our office itself.
+// Stopping the office removes the folder and with it whatever the office left.
 //
 // The profile starts as a copy of one prepared once per user and office build (see
 // preparedProfile): a new profile would make the office restart itself, run its rendering
@@ -42,6 +49,9 @@ public:
         int checkIntervalMs = 5000;    // how long a call waits before the office is checked
         int startTimeoutMs = 60000;
         int callLimitMs = 120000;      // longest a single call may block
+        // Give the office a /tmp of its own where the system allows it; false keeps it in the
+        // shared one (as on a system without mount namespaces).
+        bool privateTmp = true;
     };
 
     explicit OfficeProcess(const Options &options);
@@ -58,7 +68,8 @@ public:
     // The second half: waits until the office answers and connects to it.
     bool connectToOffice();
 
-    // Ends the office at once, reaps it and removes the private folder. Nothing the office
+    // Ends the office at once, reaps it and removes the private folder with whatever the
+    // office left there (and its pipes, should it share the system's /tmp). Nothing the office
     // holds is needed by then: its documents are private working copies dropped unsaved and
     // its profile a throwaway copy, and asking it to close each document and end took most
     // of a second. Idempotent.
@@ -96,7 +107,8 @@ private:
     static QString preparedProfile(const QString &privateFolder, int timeoutMs);
     bool launch();
     bool connect();
-    void removePipe();
+    void noteSharedSockets();
+    void removeOfficeSockets();
     void watchdogLoop();
     void killOffice();
     void readProductVersion();
@@ -107,6 +119,10 @@ private:
     std::unique_ptr<QProcess> m_office;
     std::atomic<qint64> m_pid{0};
     QString m_pipeName;
+    QString m_officeTmp;         // the office's temporary folder inside the private folder
+    bool m_hasPrivateTmp = false;
+    QString m_socketPath;        // where the office's pipe appears for us
+    QStringList m_sharedSockets; // the office's pipes in the shared /tmp, removed at the end
     QStringList m_arguments;
     QProcessEnvironment m_environment;
     QString m_error;
