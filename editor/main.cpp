@@ -6,13 +6,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The font database is filled, and the fonts for Japanese text are looked up, on another
+    // thread while the main window is being built.
+    QThreadPool::globalInstance()->start([] {
+        QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("ファイルブラウザ KANA"));
+    });
 
     // The program speaks Japanese, so do the buttons and the file dialogs Qt brings along.
     QTranslator qtTexts;

@@ -7,6 +7,7 @@
 #include "messageids.h"
 #include "pathoverlap.h"
 #include "qvx2doc.h"
+#include "qvx2dochost.h"
 #include "scenariocleanup.h"
 #include "scenariocopy.h"
 #include "scenarioutil.h"
@@ -142,14 +143,19 @@ void CScenarioSaver::leaveFormerScenario(const CScenarioHeader &former, const QL
     const bool restored = hasData && RestoreAnimationFiles(former.m_strDataFolder);
     const QString formerFolder = QDir::cleanPath(former.m_strScenarioFolder);
     QStringList folders;
+    bool removed = false;
     for (const CCreatedFile &made : madeSinceSave) {
         if (formerFolder.isEmpty() || !PathOverlap::sameOrInside(made.GetPath(), formerFolder))
             continue;
         if (made.IsFolder())
             folders.prepend(made.GetPath());
         else
-            QFile::remove(made.GetPath());
+            removed = QFile::remove(made.GetPath()) || removed;
     }
+    // As when changes are thrown away on closing: cells the edit clipboard took from there
+    // may have named those files.
+    if (removed && m_doc.Host())
+        m_doc.Host()->DropEditClipboardFrom(former.m_strDataFolder);
     // The saved animation scenarios keep their backups, as after a save; the ones made since
     // are gone with their backups.
     if (restored)

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -192,14 +191,16 @@ bool CQVX2Doc::WriteScenarioFiles(const QString &path, const QString &gradePath,
     // Both files are on the medium before either takes its place; the grade goes first and
     // the scenario file, which makes the save, last. A save cut off anywhere leaves each file
     // whole, and a scenario file that got through stands beside the grade of its own save.
-    QSaveFile grade(gradePath);
-    const bool gradeStaged = CScenarioUtil::StageFile(grade, CScenarioUtil::JpegGradeBytes(m_header));
-    QSaveFile scenario(path);
-    if (!CScenarioUtil::StageFile(scenario, bytes, error))
+    CScenarioUtil::StagedFile grade(gradePath);
+    const bool gradeStaged = grade.Stage(CScenarioUtil::JpegGradeBytes(m_header));
+    CScenarioUtil::StagedFile scenario(path);
+    if (!scenario.Stage(bytes, error))
         return false; // the grade is dropped with it: the last save stays as it was
-    if (!gradeStaged || !CScenarioUtil::CommitFile(grade))
+    const bool gradeSaved = gradeStaged && grade.Commit();
+    const bool saved = scenario.Commit(error);
+    if (!gradeSaved)
         CScenarioUtil::ShowTransferError(0);
-    return CScenarioUtil::CommitFile(scenario, error);
+    return saved;
 }
 
 bool CQVX2Doc::WriteScenario(const QString &path, QString *error)

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,46 +136,111 @@ std::function<void(const QString &, CScenarioUtil::SaveStep)> CScenarioUtil::Sav
 
 bool CScenarioUtil::SaveFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    return StageFile(file, bytes, error) && CommitFile(file, error);
+    StagedFile file(path);
+    return file.Stage(bytes, error) && file.Commit(error);
 }
 
-bool CScenarioUtil::StageFile(QSaveFile &file, const QByteArray &bytes, QString *error)
+namespace {
+
+QString systemError(int error)
 {
-    // Unbuffered: a buffered flush that stops part-way (disk full) is not reported as an
-    // error, and commit() would then put a cut-off file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    return QString::fromLocal8Bit(::strerror(error));
+}
+
+// The file a save of `path` replaces: a link is written through, as editors do, so that the
+// link stays and the file it names gets the new content.
+QString saveTarget(const QString &path)
+{
+    QString target = path;
+    for (int hops = 0; hops < 16; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
     }
-    if (file.write(bytes) != bytes.size()) {
+    return target;
+}
+
+} // namespace
+
+CScenarioUtil::StagedFile::StagedFile(const QString &path)
+    : m_target(saveTarget(path))
+{
+}
+
+CScenarioUtil::StagedFile::~StagedFile()
+{
+    if (!m_staged.isEmpty())
+        ::unlink(QFile::encodeName(m_staged).constData());
+}
+
+bool CScenarioUtil::StagedFile::Stage(const QByteArray &bytes, QString *error)
+{
+    auto fail = [&](int code, int fd) {
+        if (fd >= 0)
+            ::close(fd);
+        if (!m_staged.isEmpty())
+            ::unlink(QFile::encodeName(m_staged).constData());
+        m_staged.clear();
         if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+            *error = systemError(code);
         return false;
+    };
+    // What stands at the place must be a file that may be replaced: a folder there, or a
+    // file that may not be written, fails the save before anything of it is put in place.
+    struct stat old {};
+    const QByteArray target = QFile::encodeName(m_target);
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL, -1);
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return fail(errno, -1);
+    // Beside the file it replaces, so that putting it in place is a rename on one volume.
+    QByteArray name = target + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno, -1);
+    m_staged = QFile::decodeName(name);
+    // The mode of the file it replaces, or the user's usual mode for a new one.
+    mode_t mode;
+    if (exists) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    // On the medium now, so that the commit is no more than a rename.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
-        if (error)
-            *error = QString::fromLocal8Bit(::strerror(errno));
-        file.cancelWriting();
-        return false;
+    if (::fchmod(fd, mode) != 0)
+        return fail(errno, fd);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno, fd);
+        }
+        done += put;
     }
+    // On the medium now, so that putting it in place is no more than a rename.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno, fd);
+    if (::close(fd) != 0)
+        return fail(errno, -1);
     if (SaveStepHook)
-        SaveStepHook(file.fileName(), SaveStep::Staged);
+        SaveStepHook(m_target, SaveStep::Staged);
     return true;
 }
 
-bool CScenarioUtil::CommitFile(QSaveFile &file, QString *error)
+bool CScenarioUtil::StagedFile::Commit(QString *error)
 {
-    if (!file.commit()) {
+    if (m_staged.isEmpty() || ::rename(QFile::encodeName(m_staged).constData(), QFile::encodeName(m_target).constData()) != 0) {
         if (error)
-            *error = file.errorString();
+            *error = systemError(m_staged.isEmpty() ? EBADF : errno);
         return false;
     }
+    m_staged.clear();
     if (SaveStepHook)
-        SaveStepHook(file.fileName(), SaveStep::Committed);
+        SaveStepHook(m_target, SaveStep::Committed);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <functional>
 
 class CScenarioHeader;
-class QSaveFile;
 
 // Stateless file and path helpers shared by the whole program.
 //
@@ -50,11 +49,24 @@ public:
                                    QString *error = nullptr);
     // The two halves of that, for files that are saved together: every file is staged
     // (written beside its place and flushed to the medium) before the first one is
-    // committed (put in place), so that a save cut off part-way leaves each file whole and
-    // the files differ only for the time of a rename. A file staged and never committed is
-    // dropped with its QSaveFile.
-    static bool StageFile(QSaveFile &file, const QByteArray &bytes, QString *error = nullptr);
-    static bool CommitFile(QSaveFile &file, QString *error = nullptr);
+    // committed (renamed into place), so that a save cut off part-way leaves each file
+    // whole and the files differ only for the time between two renames. A file staged and
+    // never committed is removed with its StagedFile. A path that is a link is saved
+    // through: the link stays and the file it names is replaced.
+    class StagedFile
+    {
+    public:
+        explicit StagedFile(const QString &path);
+        ~StagedFile();
+        StagedFile(const StagedFile &) = delete;
+        StagedFile &operator=(const StagedFile &) = delete;
+        bool Stage(const QByteArray &bytes, QString *error = nullptr);
+        bool Commit(QString *error = nullptr);
+
+    private:
+        QString m_target;
+        QString m_staged;
+    };
     // Where a save has got to; tests end a save there, as a process killed at that moment.
     enum class SaveStep { Staged, Committed };
     static std::function<void(const QString &path, SaveStep step)> SaveStepHook;

@@ -34,6 +34,7 @@ const QList<QPair<QString, int>> kOperations{
     {QStringLiteral("import-picture"), 2}, {QStringLiteral("import-movie"), 1},
     {QStringLiteral("import-presentation"), 1}, {QStringLiteral("copy"), 2},
     {QStringLiteral("cut"), 2}, {QStringLiteral("paste"), 3},
+    {QStringLiteral("browser-copy"), 1},
     {QStringLiteral("clear"), 2}, {QStringLiteral("toggle"), 1},
     {QStringLiteral("show"), 1}, {QStringLiteral("hide"), 1},
     {QStringLiteral("cell"), 2}, {QStringLiteral("cells"), 2},
@@ -371,6 +372,24 @@ private:
                                            : CommandId::HideSelection;
             return runCommand(view, id, rows);
         }
+        if (op == u"browser-copy") {
+            // What the file browser's Copy leaves in the edit clipboard: files by name, with
+            // the folder they are in.
+            const QStringList files{QStringLiteral("photo.png"), QStringLiteral("deck.ppt"), QStringLiteral("clip.mpg"),
+                                    QStringLiteral("wide.jpg")};
+            QStringList picked;
+            for (int i = 0; i <= s.b % 3; ++i)
+                picked << files.at((s.a + i) % files.size());
+            m_frame.m_hdrClip = CScenarioHeader();
+            m_frame.m_hdrClip.m_strDataFolder = m_in;
+            m_frame.m_cellsClip.assign(size_t(picked.size()), CCellRecord());
+            for (int i = 0; i < picked.size(); ++i) {
+                m_frame.m_cellsClip[size_t(i)].m_strFile = picked.at(i);
+                m_frame.m_cellsClip[size_t(i)].SplitAnimation(QStringLiteral("NONE_NONE"));
+            }
+            m_frame.m_nClipCount = int(picked.size());
+            return QStringLiteral("browser copied %1").arg(picked.join(u','));
+        }
         if (op == u"paste") {
             const QList<int> rows = s.a % (n + 1) == n ? QList<int>() : QList<int>{s.a % (n + 1)};
             celltest::selectRows(&view, rows);
@@ -636,7 +655,10 @@ private:
     // that the checks report.
     void recordSaves(int w, const QString &op)
     {
-        const bool byUser = op == u"save" || op == u"save-as" || op == u"close-yes" || op == u"import-presentation";
+        // Inserting a presentation (also by pasting one the browser copied) offers the
+        // transfer, which saves first.
+        const bool byUser = op == u"save" || op == u"save-as" || op == u"close-yes" || op == u"import-presentation"
+                            || op == u"paste";
         if (!byUser && op != u"rename")
             return;
         if (!m_windows[w]) {

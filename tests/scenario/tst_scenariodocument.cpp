@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +86,7 @@ private slots:
     void saveScenarioToPathNamesTheFile();
     void saveWritesThroughTheUsersLinks();
     void saveCutOffKeepsScenarioAndGradeTogether_data();
+    void killedWhileSaving();
     void saveCutOffKeepsScenarioAndGradeTogether();
     void openReportsEachFailure_data();
     void openReportsEachFailure();
@@ -314,6 +318,51 @@ void TestScenarioDocument::saveCutOffKeepsScenarioAndGradeTogether()
     QVERIFY(read.m_nJpegGrade == 4 || read.m_nJpegGrade == 100);
     if (!ended)
         QVERIFY(second);
+}
+
+// The same with real kills: a child process saves again and again, each save with one row
+// more and the grade set to its number of rows, and is killed at 40 moments. The grade on
+// disk is that of the scenario file's own save, or, killed between the two renames, that of
+// the save after it; never that of an earlier save.
+void TestScenarioDocument::killedWhileSaving()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    int behind = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        const QString name = QStringLiteral("S%1").arg(kill);
+        CQVX2Doc doc;
+        prepareHeader(doc, box, name);
+        const QString path = box.filePath(name + "/" + name + ".SIT");
+        doc.m_header.m_nJpegGrade = 0;
+        QVERIFY(doc.OnSaveDocument(path));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (int rows = 1;; rows = rows % 200 + 1) {
+                doc.Cells()->RemoveRows(0, doc.Cells()->rowCount());
+                for (int i = 0; i < rows; ++i)
+                    addRows(doc, {picture(QStringLiteral("DCSD%1.JPG").arg(i, 4, 10, QLatin1Char('0')))});
+                doc.m_header.m_nJpegGrade = rows;
+                doc.OnSaveDocument(path);
+            }
+        }
+        ::usleep(useconds_t(2000 + (kill * 7919) % 40000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const QByteArray sit = box.read(name + "/" + name + ".SIT");
+        QVERIFY2(sit.endsWith("[/Data]\n"), sit.right(40).constData());
+        const int rows = int(sit.count(".JPG,"));
+        CScenarioHeader read;
+        read.m_strScenarioFolder = box.filePath(name);
+        CScenarioUtil::ReadJpegGrade(read);
+        const QString where = QStringLiteral("kill %1: %2 rows, grade %3").arg(kill).arg(rows).arg(read.m_nJpegGrade);
+        QVERIFY2(read.m_nJpegGrade == rows || read.m_nJpegGrade == rows % 200 + 1, qPrintable(where));
+        if (read.m_nJpegGrade != rows)
+            ++behind;
+    }
+    qInfo("40 kills while saving: %d left the grade of the next save beside the scenario file", behind);
 }
 
 void TestScenarioDocument::openReportsEachFailure_data()
