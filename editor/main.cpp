@@ -9,17 +9,26 @@
 #include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QThreadPool>
+#include <QThread>
 #include <QTranslator>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     // The font database is filled, and the fonts for Japanese text are looked up, on another
-    // thread while the main window is being built.
-    QThreadPool::globalInstance()->start([] {
-        QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("ファイルブラウザ KANA"));
-    });
+    // thread while the main window is being built. A thread of its own: the font engines it
+    // loads for itself go when it ends, at the latest before the application object.
+    const std::unique_ptr<QThread, void (*)(QThread *)> fontLookup(
+        QThread::create([] {
+            QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("ファイルブラウザ KANA"));
+        }),
+        [](QThread *thread) {
+            thread->wait();
+            delete thread;
+        });
+    fontLookup->start();
 
     // The program speaks Japanese, so do the buttons and the file dialogs Qt brings along.
     QTranslator qtTexts;
