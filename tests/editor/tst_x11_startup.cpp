@@ -39,8 +39,10 @@ void TestX11Startup::startToNewScenario()
     CQVX2App app(editortest::sandboxOptions(sandbox));
     QVERIFY(app.InitInstance({QStringLiteral("prog")}));
     CMainFrame *frame = app.mainFrame();
-    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    // The splash ends on its own timer; waiting for the frame first could outlast it on a
+    // slow or busy machine.
     QVERIFY(CSplashWindow::current());
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
 
     testutils::FakeClock clock;
     bool dialogSeen = false;
