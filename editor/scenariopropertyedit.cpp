@@ -89,8 +89,11 @@ bool CScenarioPropertyEdit::Apply(const Values &values)
     if (sameFolder && values.name == name) {
         keepForUndo();
         header.m_nBgColor = values.colour;
-        if (header.m_nBgColor != formerColour && m_loader.RebuildThumbnails() > 0)
+        // The colour is in the scenario file, whether or not any thumbnail had to be redrawn.
+        if (header.m_nBgColor != formerColour) {
+            m_loader.RebuildThumbnails();
             m_doc.SetModifiedFlag(true);
+        }
         if (ChangeBackgroundMusic(values.music) == 1)
             m_doc.SetModifiedFlag(true);
         if (values.grade != header.m_nJpegGrade) {
@@ -124,6 +127,10 @@ void CScenarioPropertyEdit::returnUnsavedFiles(const QString &fromData, const QS
 {
     // Files made in the copy are removed with it; the ones brought back are made now.
     m_doc.ClearCreatedFiles();
+    // The former scenario is as it was saved (the move, or another window's "No" since, put it
+    // back): its animation scenarios get their backups, as on opening, before edited ones
+    // come back over them.
+    BackupAnimationFiles(toData, true);
     // An animation scenario that cannot be read leaves its pictures out; its cell is then
     // reported as every such cell is.
     ReferencedFileSet refs;
@@ -193,8 +200,10 @@ void CScenarioPropertyEdit::RevertScenarioProperties()
 
     if (folder0.compare(folder, Qt::CaseInsensitive) == 0 && name0 == name) {
         header.m_nBgColor = m_doc.m_nUndoColor;
-        if (header.m_nBgColor != colour && m_loader.RebuildThumbnails() > 0)
+        if (header.m_nBgColor != colour) {
+            m_loader.RebuildThumbnails();
             m_doc.SetModifiedFlag(true);
+        }
         if (restoreMusic(m_loader.DataFolder()))
             m_doc.SetModifiedFlag(true);
         if (header.m_nJpegGrade != m_doc.m_nUndoGrade) {
