@@ -124,6 +124,10 @@ void CScenarioPropertyEdit::returnUnsavedFiles(const QString &fromData, const QS
 {
     // Files made in the copy are removed with it; the ones brought back are made now.
     m_doc.ClearCreatedFiles();
+    // The former scenario is as it was saved (the move, or another window's "No" since, put it
+    // back): its animation scenarios get their backups, as on opening, before edited ones
+    // come back over them.
+    BackupAnimationFiles(toData, true);
     // An animation scenario that cannot be read leaves its pictures out; its cell is then
     // reported as every such cell is.
     ReferencedFileSet refs;

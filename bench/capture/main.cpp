@@ -71,6 +71,7 @@ struct Prepared
     int estimateSeconds = 0;
     int waitFirstSlide = 0;
     qint64 passesMs = 0;
+    qint64 passMs[4] = {};   // count, incompatible effects, transitions, animations
     QList<qint64> exportMs;
 };
 
@@ -145,12 +146,18 @@ Prepared prepare(const Library &library, const QString &deck, const QString &scr
         QElapsedTimer passes;
         passes.start();
         const auto timed = qScopeGuard([&] { result.passesMs = passes.elapsed(); });
+        QElapsedTimer pass;
+        pass.start();
         if (!conv.CheckAnimationCount())
             return result;
+        result.passMs[0] = pass.restart();
         if (library.model == ObjectModel::Newer)
             conv.RemoveIncompatibleEffects();
+        result.passMs[1] = pass.restart();
         conv.PrepareTransitions();
+        result.passMs[2] = pass.restart();
         conv.PrepareAnimations();
+        result.passMs[3] = pass.restart();
         result.ok = conv.m_nResult == 0;
         result.estimateSeconds = conv.m_nEstimate;
     } catch (const std::exception &error) {
@@ -236,6 +243,8 @@ void measure(const Library &library, const QString &deck, const QString &keep)
     const qint64 exportStart = total(QStringLiteral("office-start"));
     const qint64 exportLoad = total(QStringLiteral("load"));
     const qint64 exportClose = total(QStringLiteral("close"));
+    const qint64 effectWrites = total(QStringLiteral("effect-written"));
+    const qint64 effectsWritten = g_phases[QStringLiteral("effect-written")].size();
     g_phases.clear();
 
     ASPECTRATE aspect = ASPECTRATE_XGA;
@@ -255,7 +264,10 @@ void measure(const Library &library, const QString &deck, const QString &keep)
     std::printf("  capture           %.1f s, result %d, %d slides, %d build steps\n", seconds,
                 result, slides, builds);
     if (prepared.ok || prepared.passesMs > 0)
-        std::printf("  preparation       %.2f s (the passes before the show)\n", prepared.passesMs / 1000.0);
+        std::printf("  preparation       %.2f s (the passes before the show: count %.2f, incompatible effects %.2f, "
+                    "transitions %.2f, animations %.2f; %lld effects written in %.2f)\n",
+                    prepared.passesMs / 1000.0, prepared.passMs[0] / 1000.0, prepared.passMs[1] / 1000.0,
+                    prepared.passMs[2] / 1000.0, prepared.passMs[3] / 1000.0, effectsWritten, effectWrites / 1000.0);
     if (result != 0 || slides == 0)
         return;
     std::printf("  per slide         %.2f s   per step %.2f s\n", seconds / slides, seconds / steps);

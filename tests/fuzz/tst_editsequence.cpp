@@ -62,6 +62,9 @@ void TestEditSequence::foundSequences_data()
         << "shape:0:611:186 import-presentation:0:47:722 close-no:0:164:621";
     QTest::newRow("Undo in the shape strip after a save is a change")
         << "shape:1:468:37 save:1:275:40 shape-undo:1:232:623 close-yes:1:602:894";
+    QTest::newRow("Undo of a rename back to a scenario another window closed with No")
+        << "rename:1:646:255 close-yes:1:825:471 rename:0:449:884 paste:1:381:489 scenario:1:255:654 "
+           "close-no:1:806:269 undo:0:248:60 shapes:0:985:332 save-as:0:821:318";
     QTest::newRow("Undo of a rename does not go back to a scenario open in another window")
         << "rename:0:965:657 close-no:1:284:875 import-movie:1:96:647 undo:0:28:723";
 }

@@ -17,6 +17,7 @@
 #include <com/sun/star/presentation/ClickAction.hpp>
 #include <com/sun/star/presentation/EffectPresetClass.hpp>
 
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <algorithm>
@@ -40,7 +41,7 @@ bool hasProperty(const uno::Reference<beans::XPropertySet> &props, const char *n
 // every shape's settings in turn: a slide's effects are kept until this backend edits the
 // slide's animations. Effects deleted through the object model are left out of what was
 // read, so a deletion needs no new read.
-std::vector<EffectNode> readEffects(Document &doc, const PageRef &page)
+const std::vector<EffectNode> &treeEffects(Document &doc, const PageRef &page)
 {
     auto cached = doc.effectCache.find(page);
     if (cached == doc.effectCache.end()) {
@@ -52,7 +53,12 @@ std::vector<EffectNode> readEffects(Document &doc, const PageRef &page)
             cached = doc.effectCache.emplace(page, effectsOf(page)).first;
         }
     }
-    return withoutRemoved(cached->second, doc.removedEffects);
+    return cached->second;
+}
+
+std::vector<EffectNode> readEffects(Document &doc, const PageRef &page)
+{
+    return withoutRemoved(treeEffects(doc, page), doc.removedEffects);
 }
 
 std::vector<EffectNode> shapeEffectsOf(const std::vector<EffectNode> &effects, const ShapeRef &shape)
@@ -83,7 +89,6 @@ void removeEffect(Document &doc, const uno::Reference<animations::XAnimationNode
 // new node; the shape's effects before it go, so that the written one is the shape's first.
 void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape, int number)
 {
-    animationsEdited(doc, page);
     const EffectRow *row = EffectTable::byNumber(number);
     if (!row || !row->presetId)
         throw AutomationError(AutomationError::Failed, QStringLiteral("%1 is not a shape effect").arg(number));
@@ -101,26 +106,39 @@ void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape,
             doc.removedEffects.insert(it->node);
         return true;
     };
-    if (keepFirstTarget(effectsOfShape(page, shape, doc.removedEffects)))
+    const std::vector<EffectNode> tree = treeEffects(doc, page);
+    if (keepFirstTarget(shapeEffectsOf(withoutRemoved(tree, doc.removedEffects), shape)))
         return;
     // The office replaces the shape's first effect, deleted here or not, and leaves it alone
     // when it already is of the kind asked for: then that one stays.
-    const std::vector<EffectNode> all = effectsOfShape(page, shape);
+    const std::vector<EffectNode> all = shapeEffectsOf(tree, shape);
     if (!all.empty() && isTarget(all.front())) {
         doc.removedEffects.erase(all.front().node);
-        keepFirstTarget(effectsOfShape(page, shape, doc.removedEffects));
+        keepFirstTarget(shapeEffectsOf(withoutRemoved(tree, doc.removedEffects), shape));
         return;
     }
+    animationsEdited(doc, page);
     uno::Reference<beans::XPropertySet> props(shape, uno::UNO_QUERY_THROW);
     props->setPropertyValue("Effect", uno::Any(presentation::AnimationEffect(row->animationEffect)));
     Clock *clock = Clock::instance();
+    const qint64 writtenMs = clock->nowMs();
+    const auto timed = qScopeGuard([&] { qCDebug(lcOfficeTiming, "effect-written %lld", clock->nowMs() - writtenMs); });
     // A bound for an office that never writes it, not a wait for it: a busy machine delays
     // the office's loop by seconds.
     const qint64 deadline = clock->nowMs() + 15000;
     for (;;) {
-        const std::vector<EffectNode> effects = shapeEffectsOf(settledEffectsOf(page, doc.removedEffects), shape);
-        if (keepFirstTarget(effects))
-            return;
+        // One read per look until the new effect is there; then reads until two agree, and
+        // that is what the slide's effects are from now on.
+        std::vector<EffectNode> effects = shapeEffectsOf(effectsOf(page, doc.removedEffects), shape);
+        if (std::any_of(effects.begin(), effects.end(), isTarget)) {
+            std::vector<EffectNode> settled = settledEffectsOf(page);
+            effects = shapeEffectsOf(withoutRemoved(settled, doc.removedEffects), shape);
+            if (keepFirstTarget(effects)) {
+                doc.effectCache[page] = std::move(settled);
+                doc.rewrittenPages.erase(page);
+                return;
+            }
+        }
         if (clock->nowMs() > deadline) {
             QStringList found;
             for (const EffectNode &effect : effects)

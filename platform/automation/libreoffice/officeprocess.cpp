@@ -42,6 +42,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -214,6 +215,27 @@ char enterPrivateTmp(const ChildSetup &setup)
     return 'p';
 }
 
+// Whether a process can get a /tmp of its own here: tried once in a throwaway child, so that
+// a system that lets a namespace be made but not used (a user namespace without the right to
+// map ids or to mount) never leaves the office half set up.
+bool privateTmpAllowed(const ChildSetup &setup)
+{
+    static std::atomic<int> known{-1};
+    if (known.load() >= 0)
+        return known.load() == 1;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        ::_exit(enterPrivateTmp(setup) == 'p' ? 0 : 1);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool allowed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    known = allowed ? 1 : 0;
+    return allowed;
+}
+
 void setUpOfficeChild(const ChildSetup &setup)
 {
     // Its own group lets us end anything the office starts.
@@ -251,6 +273,8 @@ bool prepareChild(const QString &ownTmp, const QString &visible, bool privateTmp
     setup->uidMap = QByteArray::number(::getuid()) + ' ' + QByteArray::number(::getuid()) + " 1\n";
     setup->gidMap = QByteArray::number(::getgid()) + ' ' + QByteArray::number(::getgid()) + " 1\n";
     setup->privateTmp = privateTmp;
+    if (privateTmp && !privateTmpAllowed(*setup))
+        setup->privateTmp = false;
     return true;
 }
 
