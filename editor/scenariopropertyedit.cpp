@@ -89,8 +89,11 @@ bool CScenarioPropertyEdit::Apply(const Values &values)
     if (sameFolder && values.name == name) {
         keepForUndo();
         header.m_nBgColor = values.colour;
-        if (header.m_nBgColor != formerColour && m_loader.RebuildThumbnails() > 0)
+        // The colour is in the scenario file, whether or not any thumbnail had to be redrawn.
+        if (header.m_nBgColor != formerColour) {
+            m_loader.RebuildThumbnails();
             m_doc.SetModifiedFlag(true);
+        }
         if (ChangeBackgroundMusic(values.music) == 1)
             m_doc.SetModifiedFlag(true);
         if (values.grade != header.m_nJpegGrade) {
@@ -197,8 +200,10 @@ void CScenarioPropertyEdit::RevertScenarioProperties()
 
     if (folder0.compare(folder, Qt::CaseInsensitive) == 0 && name0 == name) {
         header.m_nBgColor = m_doc.m_nUndoColor;
-        if (header.m_nBgColor != colour && m_loader.RebuildThumbnails() > 0)
+        if (header.m_nBgColor != colour) {
+            m_loader.RebuildThumbnails();
             m_doc.SetModifiedFlag(true);
+        }
         if (restoreMusic(m_loader.DataFolder()))
             m_doc.SetModifiedFlag(true);
         if (header.m_nJpegGrade != m_doc.m_nUndoGrade) {

@@ -65,6 +65,8 @@ void TestEditSequence::foundSequences_data()
     QTest::newRow("Undo of a rename back to a scenario another window closed with No")
         << "rename:1:646:255 close-yes:1:825:471 rename:0:449:884 paste:1:381:489 scenario:1:255:654 "
            "close-no:1:806:269 undo:0:248:60 shapes:0:985:332 save-as:0:821:318";
+    QTest::newRow("a new background colour of an empty scenario is a change that Yes saves")
+        << "cut:1:808:364 cut:1:993:593 save-as:1:959:724 scenario:1:592:10 close-yes:1:126:105";
     QTest::newRow("Undo of a rename does not go back to a scenario open in another window")
         << "rename:0:965:657 close-no:1:284:875 import-movie:1:96:647 undo:0:28:723";
 }
