@@ -127,12 +127,14 @@ inline QByteArray threeSlideDeck()
 
 namespace detail {
 
+// An effect node; `delay` is how long after its start it waits before it plays.
 inline QString effectXml(const char *nodeType, const char *presetClass, const char *presetId, const QString &target,
-                         const QString &body)
+                         const QString &body, double delay = 0)
 {
-    return QStringLiteral("<anim:par smil:begin=\"0s\" smil:fill=\"hold\" presentation:node-type=\"%1\" "
+    return QStringLiteral("<anim:par smil:begin=\"%5s\" smil:fill=\"hold\" presentation:node-type=\"%1\" "
                           "presentation:preset-class=\"%2\" presentation:preset-id=\"%3\">%4</anim:par>\n")
-        .arg(QLatin1String(nodeType), QLatin1String(presetClass), QLatin1String(presetId), body.arg(target));
+        .arg(QLatin1String(nodeType), QLatin1String(presetClass), QLatin1String(presetId), body.arg(target))
+        .arg(delay);
 }
 
 inline QString appear(const char *nodeType, const QString &target)
@@ -156,6 +158,24 @@ inline QString disappear(const char *nodeType, const QString &target)
     return effectXml(nodeType, "exit", "ooo-exit-disappear", target,
                      QStringLiteral("<anim:set smil:begin=\"0s\" smil:dur=\"0.001s\" smil:fill=\"hold\" "
                                     "smil:targetElement=\"%1\" smil:attributeName=\"visibility\" smil:to=\"hidden\"/>"));
+}
+
+inline QString flyIn(const char *nodeType, const QString &target, double delay = 0)
+{
+    return effectXml(nodeType, "entrance", "ooo-entrance-fly-in", target,
+                     QStringLiteral("<anim:set smil:begin=\"0s\" smil:dur=\"0.001s\" smil:fill=\"hold\" "
+                                    "smil:targetElement=\"%1\" smil:attributeName=\"visibility\" smil:to=\"visible\"/>"
+                                    "<anim:animate smil:dur=\"0.3s\" smil:fill=\"hold\" smil:targetElement=\"%1\" "
+                                    "smil:attributeName=\"x\" smil:values=\"0-width/2;x\" smil:keyTimes=\"0;1\" "
+                                    "presentation:additive=\"base\"/>"),
+                     delay);
+}
+
+inline QString motionPath(const char *nodeType, const QString &target)
+{
+    return effectXml(nodeType, "motion-path", "ooo-motionpath-diagonal-down-right", target,
+                     QStringLiteral("<anim:animateMotion smil:dur=\"0.3s\" smil:fill=\"hold\" smil:targetElement=\"%1\" "
+                                    "svg:path=\"M 0 0 L 0.1 0.1\"/>"));
 }
 
 inline QString transparency(const char *nodeType, const QString &target)
@@ -261,6 +281,47 @@ inline QByteArray animatedDeck(int crowd = 22)
         .toUtf8();
 }
 
+// Builds that the capture used to merge or lose, one kind per slide, no transitions:
+// 1 "Together": E appears on a click, F and G with it, H right after them;
+// 2 "Delayed": J appears on a click and K flies in by itself 2 s after it;
+// 3 "Path and exit": L moves along a path as the slide starts and leaves with that,
+//   then M appears on a click.
+inline QByteArray mergedBuildsDeck()
+{
+    using namespace detail;
+    const QString together = rect(QStringLiteral("E"), "gr1", 1, 1, 5, 4) + rect(QStringLiteral("F"), "gr2", 7, 1, 5, 4)
+                             + rect(QStringLiteral("G"), "gr3", 13, 1, 5, 4) + rect(QStringLiteral("H"), "gr1", 7, 10, 8, 6)
+                             + timing(group("next", {appear("on-click", QStringLiteral("E"))
+                                                         + appear("with-previous", QStringLiteral("F"))
+                                                         + appear("with-previous", QStringLiteral("G")),
+                                                     appear("after-previous", QStringLiteral("H"))}));
+    const QString delayed = rect(QStringLiteral("J"), "gr1", 2, 2, 6, 5) + rect(QStringLiteral("K"), "gr2", 12, 8, 6, 5)
+                            + timing(group("next", {appear("on-click", QStringLiteral("J")),
+                                                    flyIn("after-previous", QStringLiteral("K"), 2)}));
+    const QString pathAndExit = rect(QStringLiteral("L"), "gr3", 2, 2, 6, 5) + rect(QStringLiteral("M"), "gr1", 12, 8, 6, 5)
+                                + timing(group("0s", {motionPath("with-previous", QStringLiteral("L"))
+                                                      + disappear("with-previous", QStringLiteral("L"))})
+                                         + group("next", {appear("on-click", QStringLiteral("M"))}));
+    return (QLatin1String(kDocumentStart) + QLatin1String(kBoxStyles) + QStringLiteral(R"( </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Default" style:page-layout-name="PM1"/>
+ </office:master-styles>
+ <office:body>
+  <office:presentation>
+   <draw:page draw:name="Together" draw:master-page-name="Default">
+%1   </draw:page>
+   <draw:page draw:name="Delayed" draw:master-page-name="Default">
+%2   </draw:page>
+   <draw:page draw:name="PathAndExit" draw:master-page-name="Default">
+%3   </draw:page>
+  </office:presentation>
+ </office:body>
+</office:document>
+)"))
+        .arg(together, delayed, pathAndExit)
+        .toUtf8();
+}
+
 // An empty compound file (the storage of an embedded object of another program) whose root
 // carries `classId`: a header, one sector of the allocation table and one of the directory.
 inline QByteArray oleStorage(const QUuid &classId)
@@ -341,6 +402,57 @@ inline QByteArray embeddedObjectDeck()
 )"))
         .arg(shapes)
         .toUtf8();
+}
+
+// Replaces slide 1 of `pptx` (as the office writes it) by one with a red box and a diagram
+// of the kind whose drawing older programs did not store beside it: loading it makes the
+// office warn that it "Could not load all SmartArt objects". Needs the zip program;
+// `error` says what failed.
+inline bool addDiagramWithoutDrawing(const QString &pptx, QString *error)
+{
+    QTemporaryDir parts;
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        const QString path = parts.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    const QByteArray diagram = R"(xmlns:dgm="http://schemas.openxmlformats.org/drawingml/2006/diagram" )"
+                               R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")";
+    const QByteArray relation = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const bool written =
+        write(QStringLiteral("ppt/slides/slide1.xml"), declaration + R"(<p:sld xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/><p:sp><p:nvSpPr><p:cNvPr id="2" name="Red"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x="720000" y="720000"/><a:ext cx="2880000" cy="2160000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val="C00000"/></a:solidFill></p:spPr></p:sp><p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="3" name="Diagram"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="4000000" y="4000000"/><a:ext cx="3000000" cy="2000000"/></p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/diagram"><dgm:relIds xmlns:dgm="http://schemas.openxmlformats.org/drawingml/2006/diagram" r:dm="rId2" r:lo="rId3" r:qs="rId4" r:cs="rId5"/></a:graphicData></a:graphic></p:graphicFrame></p:spTree></p:cSld></p:sld>)")
+        && write(QStringLiteral("ppt/slides/_rels/slide1.xml.rels"),
+                 declaration + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                     + R"(<Relationship Id="rId1" Type=")" + relation + R"(slideLayout" Target="../slideLayouts/slideLayout1.xml"/>)"
+                     + R"(<Relationship Id="rId2" Type=")" + relation + R"(diagramData" Target="../diagrams/data1.xml"/>)"
+                     + R"(<Relationship Id="rId3" Type=")" + relation + R"(diagramLayout" Target="../diagrams/layout1.xml"/>)"
+                     + R"(<Relationship Id="rId4" Type=")" + relation + R"(diagramQuickStyle" Target="../diagrams/quickStyle1.xml"/>)"
+                     + R"(<Relationship Id="rId5" Type=")" + relation + R"(diagramColors" Target="../diagrams/colors1.xml"/>)"
+                     + "</Relationships>")
+        && write(QStringLiteral("ppt/diagrams/data1.xml"),
+                 declaration + "<dgm:dataModel " + diagram
+                     + R"(><dgm:ptLst><dgm:pt modelId="{00000000-0000-0000-0000-000000000001}" type="doc"><dgm:prSet/><dgm:spPr/>)"
+                       R"(<dgm:t><a:bodyPr/><a:p><a:endParaRPr/></a:p></dgm:t></dgm:pt></dgm:ptLst><dgm:cxnLst/><dgm:bg/><dgm:whole/></dgm:dataModel>)")
+        && write(QStringLiteral("ppt/diagrams/layout1.xml"),
+                 declaration + "<dgm:layoutDef " + diagram + R"(><dgm:layoutNode name="diagram"/></dgm:layoutDef>)")
+        && write(QStringLiteral("ppt/diagrams/quickStyle1.xml"), declaration + "<dgm:styleDef " + diagram + "/>")
+        && write(QStringLiteral("ppt/diagrams/colors1.xml"), declaration + "<dgm:colorsDef " + diagram + "/>");
+    if (!written) {
+        *error = QStringLiteral("the parts of the diagram cannot be written");
+        return false;
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(parts.path());
+    zip.setProcessChannelMode(QProcess::MergedChannels);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), QFileInfo(pptx).absoluteFilePath(),
+                                      QStringLiteral("ppt")});
+    if (!zip.waitForFinished(60000) || zip.exitStatus() != QProcess::NormalExit || zip.exitCode() != 0) {
+        *error = QStringLiteral("zip failed: %1 %2").arg(zip.errorString(), QString::fromLocal8Bit(zip.readAll()));
+        return false;
+    }
+    return true;
 }
 
 // Converts `source` with a throw-away office into `format` ("pptx", "ppt", "odp") inside

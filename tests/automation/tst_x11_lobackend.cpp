@@ -184,6 +184,7 @@ private slots:
     void olderObjectModel();
     void corpusDecks_data();
     void corpusDecks();
+    void officeWarningLetsTheOpenGoOn();
     void deadOfficeFailsInsteadOfHanging();
     void officeDyingDuringShowEndsTheLoop();
     void stalledOfficeIsEndedAfterTheCallLimit();
@@ -647,6 +648,40 @@ void TestLoBackend::corpusDecks()
         }
     }
     qDebug("opened and read in %lld ms", timer.elapsed());
+}
+
+// A deck whose loading makes the office warn (a diagram without its drawing): the warning
+// goes up on the private display, where nobody can answer it, and is answered for the user,
+// so that the open goes on instead of waiting until the office is ended as stalled.
+void TestLoBackend::officeWarningLetsTheOpenGoOn()
+{
+    const QString fodp = m_sandbox.write(QStringLiteral("warning/warning.fodp"), lodeck::threeSlideDeck());
+    QString error;
+    const QString deck = lodeck::convert(fodp, QStringLiteral("pptx"), QFileInfo(fodp).path(), &error);
+    QVERIFY2(!deck.isEmpty(), qPrintable(error));
+    QVERIFY2(lodeck::addDiagramWithoutDrawing(deck, &error), qPrintable(error));
+
+    lo::BackendOptions options;
+    // Long enough for a load on a busy machine, short enough that a box left waiting fails
+    // the test soon.
+    options.callLimitMs = 60000;
+    ApplicationPtr app = lo::createApplication(options);
+    const auto quit = qScopeGuard([&] { app->Quit(); });
+    TimingLog timing;
+    PresentationPtr presentation = app->Presentations()->Open(deck, kFalse, kTrue, kFalse);
+    QVERIFY2(TimingLog::phases().contains(QStringLiteral("box-answered")), "the deck made the office raise no box");
+    SlidesPtr slides = presentation->Slides();
+    QCOMPARE(slides->Count(), 3);
+    QCOMPARE(slides->Item(1)->Shapes()->Count() >= 1, true);
+    // The show still starts and reaches its first slide.
+    RecordingSink sink;
+    app->Advise(&sink);
+    presentation->SlideShowSettings()->Run();
+    QElapsedTimer timer;
+    timer.start();
+    while (sink.frames.isEmpty() && timer.elapsed() < 60000)
+        app->ProcessEvents(100);
+    QCOMPARE(sink.frames.size(), 1);
 }
 
 void TestLoBackend::deadOfficeFailsInsteadOfHanging()

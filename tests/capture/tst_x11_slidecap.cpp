@@ -120,22 +120,42 @@ private slots:
     }
 
     // Every animated shape is one step, whatever started its build in the deck: with the
-    // slide, after the one before, on a click; exits and emphasis included.
+    // slide, after the one before, on a click, with another shape, after a delay; exits,
+    // emphasis and motion paths included.
     void everyAnimatedShapeIsAStep_data()
     {
         QTest::addColumn<QString>("library");
         QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("deck");
         QTest::addColumn<QString>("format");
-        QTest::newRow("newer model, .pptx") << "libslidecapxp.so" << QByteArray("CaptureXP") << "pptx";
-        QTest::newRow("newer model, .ppt") << "libslidecapxp.so" << QByteArray("CaptureXP") << "ppt";
-        QTest::newRow("older model, .pptx") << "libslidecap2k.so" << QByteArray("Capture") << "pptx";
-        QTest::newRow("older model, .ppt") << "libslidecap2k.so" << QByteArray("Capture") << "ppt";
+        // Per animated slide, the number of steps.
+        QTest::addColumn<QList<int>>("expected");
+        // Triggers: A, B, C and D; paragraphs: the text frame once; crowd: each box.
+        const QList<int> field{4, 1, 22};
+        // Together: E, F, G and H; delayed: J and K; path and exit: L and M.
+        const QList<int> merged{4, 2, 2};
+        const struct
+        {
+            const char *name;
+            const char *library;
+            const char *entry;
+        } libraries[] = {{"newer model", "libslidecapxp.so", "CaptureXP"}, {"older model", "libslidecap2k.so", "Capture"}};
+        for (const auto &library : libraries) {
+            for (const char *format : {"pptx", "ppt"}) {
+                QTest::addRow("%s, %s, field builds", library.name, format)
+                    << library.library << QByteArray(library.entry) << "animated" << format << field;
+                QTest::addRow("%s, %s, merged builds", library.name, format)
+                    << library.library << QByteArray(library.entry) << "merged" << format << merged;
+            }
+        }
     }
     void everyAnimatedShapeIsAStep()
     {
         QFETCH(QString, library);
         QFETCH(QByteArray, entry);
+        QFETCH(QString, deck);
         QFETCH(QString, format);
+        QFETCH(QList<int>, expected);
         QLibrary loaded;
         QString skip;
         const CaptureFn capture = resolve(loaded, library, entry, &skip);
@@ -143,12 +163,12 @@ private slots:
             QSKIP(qPrintable(skip));
         QVERIFY(capture);
 
-        const QString deck = m_decks.filePath(QStringLiteral("animated.") + format);
-        if (!QFileInfo::exists(deck)) {
-            const QString source = m_decks.filePath(QStringLiteral("animated.fodp"));
+        const QString path = m_decks.filePath(deck + QLatin1Char('.') + format);
+        if (!QFileInfo::exists(path)) {
+            const QString source = m_decks.filePath(deck + QStringLiteral(".fodp"));
             QFile file(source);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(lodeck::animatedDeck());
+            file.write(deck == QLatin1String("merged") ? lodeck::mergedBuildsDeck() : lodeck::animatedDeck());
             file.close();
             QString error;
             QVERIFY2(!lodeck::convert(source, format, m_decks.path(), &error).isEmpty(), qPrintable(error));
@@ -156,24 +176,27 @@ private slots:
 
         testutils::Sandbox sandbox;
         QStringList messages;
-        const int result = captureXga(capture, sandbox.mkdir("out"), "ANIM", deck, &messages);
+        const int result = captureXga(capture, sandbox.mkdir("out"), "ANIM", path, &messages);
         QVERIFY2(result == 0, qPrintable(QStringLiteral("result %1: %2").arg(result).arg(messages.join(u' '))));
 
-        // Triggers: A, B, C and D; paragraphs: the text frame once; crowd: each box.
-        const QList<int> expected{4, 1, 22};
         const QStringList rows = capturefixture::dataRows(sandbox.filePath("out/ANIM.SIT"));
-        QCOMPARE(rows.size(), 4);
+        QVERIFY(rows.size() >= expected.size());
         for (int k = 1; k <= expected.size(); ++k) {
             QCOMPARE(rows.at(k - 1), QStringLiteral("*ANIMATION=%1,1").arg(capturefixture::numbered("SLIDE", k, ".RVX")));
             // A step whose picture equals the one before leaves no row, so the row count
             // is also the count of pictures that differ from the one before.
             const QStringList steps = capturefixture::dataRows(
                 sandbox.filePath("out/ANIM/" + capturefixture::numbered("SLIDE", k, ".RVX")));
-            QVERIFY2(steps.size() == 1 + expected.at(k - 1), qPrintable(steps.join(u' ')));
+            QVERIFY2(steps.size() == 1 + expected.at(k - 1),
+                     qPrintable(QStringLiteral("slide %1: %2").arg(k).arg(steps.join(u' '))));
             for (int step = 1; step < steps.size(); ++step)
                 QVERIFY2(steps.at(step).startsWith(capturefixture::numbered("SHAPE", step, ".JPG,")),
                          qPrintable(steps.at(step)));
         }
+        if (deck == QLatin1String("animated"))
+            QCOMPARE(rows.size(), 4);
+        else
+            QCOMPARE(rows.size(), expected.size());
     }
 };
 

@@ -135,6 +135,14 @@ private slots:
             << xp << xpEntry << "poi/52244.ppt" << 0 << QList<int>{2, 2};
         QTest::newRow("older model, two-slide .ppt, XGA")
             << k2 << k2Entry << "poi/52244.ppt" << 0 << QList<int>{2, 2};
+        // A slide show of the oldest binary kind (builds kept only as order numbers and
+        // flags), every build starting by itself; on slide 13 the second one 4 s after the
+        // first.
+        const QList<int> pensar{0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 2, 1};
+        QTest::newRow("newer model, .pps of the oldest kind, XGA")
+            << xp << xpEntry << "poi/br.com.tvcamboriu.www_pps_Pensar_5b1_5d.ppt" << 0 << pensar;
+        QTest::newRow("older model, .pps of the oldest kind, XGA")
+            << k2 << k2Entry << "poi/br.com.tvcamboriu.www_pps_Pensar_5b1_5d.ppt" << 0 << pensar;
     }
     void captureDeck()
     {

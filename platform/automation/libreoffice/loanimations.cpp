@@ -12,6 +12,7 @@
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/presentation/EffectNodeType.hpp>
+#include <com/sun/star/presentation/EffectPresetClass.hpp>
 #include <com/sun/star/presentation/ParagraphTarget.hpp>
 #include <com/sun/star/presentation/ShapeAnimationSubType.hpp>
 
@@ -331,6 +332,14 @@ bool giveEachShapeItsStep(const uno::Reference<drawing::XDrawPage> &page,
                     regroup = true;
                     continue;
                 }
+                // Nor may a shape leave within its own step (a path, then an exit with it):
+                // its step would show nothing.
+                sal_Int16 presetClass = 0;
+                if (shape.is() && shape == runShape && (userData(node, "preset-class") >>= presetClass)
+                    && presetClass == presentation::EffectPresetClass::EXIT) {
+                    regroup = true;
+                    continue;
+                }
                 if (shape.is())
                     stepped.insert(shape);
                 if (!groupStarted || (shape.is() && runShape.is() && shape != runShape)) {
@@ -342,6 +351,9 @@ bool giveEachShapeItsStep(const uno::Reference<drawing::XDrawPage> &page,
                 }
                 if (shape.is())
                     runShape = shape;
+                double delay = 0;
+                if ((node->getBegin() >>= delay) && delay > 0)
+                    regroup = true;
                 runs.back().push_back({node, afterGroup});
             }
         }
@@ -382,6 +394,12 @@ bool giveEachShapeItsStep(const uno::Reference<drawing::XDrawPage> &page,
                 setNodeType(placed.node, firstOfRun ? presentation::EffectNodeType::ON_CLICK
                                          : newAfter ? presentation::EffectNodeType::AFTER_PREVIOUS
                                                     : presentation::EffectNodeType::WITH_PREVIOUS);
+            // A shape that waited some seconds after the effect before it plays at once on its
+            // own step: a step is taken when its effects have played, and one that had not
+            // begun by then would show up only in a later step's picture, or never.
+            double delay = 0;
+            if ((placed.node->getBegin() >>= delay) && delay > 0)
+                placed.node->setBegin(uno::Any(0.0));
             after->appendChild(placed.node);
         }
         sequenceContainer->appendChild(clickGroup);

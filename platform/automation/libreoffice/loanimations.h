@@ -72,9 +72,10 @@ int nodeTypeOf(const css::uno::Reference<css::animations::XAnimationNode> &node)
 
 // Regroups the page's main sequence so that each animated shape starts on a step of its own:
 // builds that start with the slide, follow the one before by themselves or run together
-// with another shape's get a click group each (in playing order, keeping their own delays).
-// A shape plays its first build only: its later ones are dropped.
-// Returns false when every shape already had its own step and nothing was changed.
+// with another shape's get a click group each (in playing order). An effect plays as soon as
+// its step starts: a delay before it is dropped. A shape plays its first build only: its
+// later ones are dropped, and so is an exit that would end its own step.
+// Returns false when every shape already had its own step at once and nothing was changed.
 bool giveEachShapeItsStep(const css::uno::Reference<css::drawing::XDrawPage> &page,
                           const css::uno::Reference<css::uno::XComponentContext> &context);
 

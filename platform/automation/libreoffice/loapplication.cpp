@@ -2,6 +2,15 @@
 #include "losession.h"
 #include "loshow.h"
 
+#include <com/sun/star/awt/Key.hpp>
+#include <com/sun/star/awt/KeyEvent.hpp>
+#include <com/sun/star/awt/KeyFunction.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XDialog.hpp>
+#include <com/sun/star/awt/XExtendedToolkit.hpp>
+#include <com/sun/star/awt/XMessageBox.hpp>
+#include <com/sun/star/awt/XToolkitRobot.hpp>
+#include <com/sun/star/awt/XTopWindowListener.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
@@ -111,6 +120,19 @@ void Session::shutdown()
         doc->removedEffects.clear();
         doc->model.clear();
     }
+    if (m_boxAnswerer.is() && m_office->isAlive() && !m_office->isLost()) {
+        try {
+            OfficeProcess::CallWatch watch(*m_office);
+            uno::Reference<awt::XExtendedToolkit> toolkit(m_toolkit, uno::UNO_QUERY);
+            if (toolkit.is())
+                toolkit->removeTopWindowListener(
+                    uno::Reference<awt::XTopWindowListener>(m_boxAnswerer, uno::UNO_QUERY));
+        } catch (const uno::Exception &) {
+            // The office goes in a moment anyway.
+        }
+    }
+    m_boxAnswerer.clear();
+    m_toolkit.clear();
     const bool wasRunning = m_office->isAlive();
     m_office->stop();
     for (const DocumentPtr &doc : documents)
@@ -182,6 +204,51 @@ public:
         if (disapprove.is())
             disapprove->select();
     }
+};
+
+// Some boxes the office puts up by itself, past the interaction handler and past "Silent":
+// the import of a .pptx warns that it "Could not load all SmartArt objects" in a message box
+// of its own and waits for it to be closed. On the private display nobody can close it, and
+// the load would wait until the office is ended as stalled. Each box (a dialog or message
+// box, never a document or show window) gets the Escape key as soon as it is shown, which
+// closes it the way its own Cancel would: a warning is dismissed and the load goes on; a
+// question is refused, as the interaction handler refuses.
+class BoxAnswerer : public cppu::WeakImplHelper1<awt::XTopWindowListener>
+{
+public:
+    explicit BoxAnswerer(const uno::Reference<awt::XToolkitRobot> &robot) : m_robot(robot) {}
+
+    void SAL_CALL windowOpened(const lang::EventObject &event) override
+    {
+        const uno::Reference<awt::XMessageBox> box(event.Source, uno::UNO_QUERY);
+        const uno::Reference<awt::XDialog> dialog(event.Source, uno::UNO_QUERY);
+        if (!box.is() && !dialog.is())
+            return;
+        awt::KeyEvent key;
+        key.Source = event.Source;
+        key.Modifiers = 0;
+        key.KeyCode = awt::Key::ESCAPE;
+        key.KeyChar = 27;
+        key.KeyFunc = awt::KeyFunction::DONTKNOW;
+        try {
+            // The office only queues the key: the box takes it once its own loop runs.
+            m_robot->keyPress(key);
+            m_robot->keyRelease(key);
+            qCDebug(lcOfficeTiming, "box-answered 0");
+        } catch (const uno::Exception &) {
+            // An office that went away has no box left to wait on.
+        }
+    }
+    void SAL_CALL windowClosing(const lang::EventObject &) override {}
+    void SAL_CALL windowClosed(const lang::EventObject &) override {}
+    void SAL_CALL windowMinimized(const lang::EventObject &) override {}
+    void SAL_CALL windowNormalized(const lang::EventObject &) override {}
+    void SAL_CALL windowActivated(const lang::EventObject &) override {}
+    void SAL_CALL windowDeactivated(const lang::EventObject &) override {}
+    void SAL_CALL disposing(const lang::EventObject &) override {}
+
+private:
+    uno::Reference<awt::XToolkitRobot> m_robot;
 };
 
 uno::Reference<beans::XPropertySet> presentationSettings(const DocumentPtr &doc)
@@ -383,6 +450,7 @@ public:
                                   QStringLiteral("%1 cannot be copied").arg(fileName));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
 
+        m_s->answerOfficeBoxes();
         auto doc = std::make_shared<Document>();
         doc->copyPath = copy;
         const qint64 loadStartedMs = Clock::instance()->nowMs();
@@ -494,6 +562,23 @@ private:
 };
 
 } // namespace
+
+void Session::answerOfficeBoxes()
+{
+    if (m_boxAnswerer.is())
+        return;
+    call([&] {
+        uno::Reference<awt::XToolkit2> toolkit = awt::Toolkit::create(m_office->context());
+        uno::Reference<awt::XExtendedToolkit> extended(toolkit, uno::UNO_QUERY);
+        uno::Reference<awt::XToolkitRobot> robot(toolkit, uno::UNO_QUERY);
+        if (!extended.is() || !robot.is())
+            return;
+        const uno::Reference<awt::XTopWindowListener> answerer(new BoxAnswerer(robot));
+        extended->addTopWindowListener(answerer);
+        m_toolkit = toolkit;
+        m_boxAnswerer = answerer;
+    });
+}
 
 PresentationPtr makePresentation(const SessionPtr &session, const DocumentPtr &doc)
 {

@@ -125,10 +125,15 @@ public:
     int openCounter = 0;
 
     void shutdown();
+    // From the first load on, answers the boxes the office puts up by itself (past the
+    // interaction handler) on the display nobody sees: see BoxAnswerer in loapplication.cpp.
+    void answerOfficeBoxes();
 
 private:
     BackendOptions m_options;
     std::unique_ptr<OfficeProcess> m_office;
+    css::uno::Reference<css::uno::XInterface> m_toolkit;
+    css::uno::Reference<css::uno::XInterface> m_boxAnswerer;
 };
 
 using SessionPtr = std::shared_ptr<Session>;
