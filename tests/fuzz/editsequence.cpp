@@ -1,6 +1,5 @@
 #include "editsequence.h"
 
-#include "capturecalls.h"
 #include "cellpropertiesdlg.h"
 #include "commandids.h"
 #include "mainframe.h"
@@ -8,6 +7,7 @@
 #include "saveasdlg.h"
 #include "scenariopropdlg.h"
 #include "fivecells.h"
+#include "scriptedcapture.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -172,62 +172,6 @@ public:
 
 private:
     CMainFrame &m_frame;
-};
-
-// Capture libraries that write a converted presentation of three slides, the second with
-// an animation step, as the real ones leave it.
-class ScriptedCapture
-{
-public:
-    ScriptedCapture()
-    {
-        CCaptureCalls::Library library;
-        library.capture = [](const QString &folder, const QString &, const QString &, quint32, int, const QString &,
-                             int *aspect, const QSize *, const QSize *) {
-            writeConversion(folder);
-            if (aspect && *aspect == 99)
-                *aspect = 0;
-            return 0;
-        };
-        CCaptureCalls::Backend backend;
-        backend.newer = library;
-        backend.older = library;
-        backend.versionText = [] { return QStringLiteral("12.0"); };
-        m_previous = CCaptureCalls::Install(backend);
-    }
-    ~ScriptedCapture() { CCaptureCalls::Install(m_previous); }
-
-private:
-    static void writeConversion(const QString &folder)
-    {
-        using celltest::writeBytes;
-        using celltest::writePicture;
-        const QDir conv(QDir(folder).filePath(QStringLiteral("PPT_CONV")));
-        QDir().mkpath(conv.filePath(QStringLiteral("SLIDE002")));
-        writeBytes(QDir(folder).filePath(QStringLiteral("PPT_CONV.SIT")),
-                   "[Project]\nPPT_CONV\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=MAIN\nBG_MUSIC=OFF\n"
-                   "[/Project]\n[Data]\n"
-                   "SLIDE001.JPG,SLIDE001.JPS,1,AUTO,0030,NONE_NONE\n"
-                   "*ANIMATION=SLIDE002.RVX,1\n"
-                   "SLIDE003.JPG,SLIDE003.JPS,1,MANU,0010,COVR_LE  \n"
-                   "[/Data]\n");
-        const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue};
-        for (int n = 1; n <= 3; ++n) {
-            const QString stem = QStringLiteral("SLIDE%1").arg(n, 3, 10, QLatin1Char('0'));
-            const QString big = n == 2 ? QStringLiteral("SLIDE002/SLIDE002.JPG") : stem + QStringLiteral(".JPG");
-            writePicture(conv.filePath(big), QSize(1024, 768), colours[n - 1], "JPG");
-            writePicture(conv.filePath(stem + QStringLiteral(".JPS")), QSize(160, 120), colours[n - 1], "JPG");
-        }
-        writePicture(conv.filePath(QStringLiteral("SLIDE002/SHAPE001.JPG")), QSize(200, 100), Qt::yellow, "JPG");
-        writeBytes(conv.filePath(QStringLiteral("SLIDE002.RVX")),
-                   "[Project]\nSLIDE002\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=ANIMATION\n"
-                   "BG_MUSIC=OFF\n[/Project]\n[Data]\n"
-                   "SLIDE002.JPG,AUTO,0030,NONE_NONE,0000,0000,1024,0768\n"
-                   "SHAPE001.JPG,MANU,0000,FADE_NONE,0100,0100,0200,0100\n"
-                   "[/Data]\n");
-    }
-
-    CCaptureCalls::Backend m_previous;
 };
 
 // What the checks know of a scenario on disk: its file and folder as its last save left
@@ -817,7 +761,7 @@ private:
     testutils::Sandbox m_box;
     testutils::RecordingMessageBoxes m_boxes;
     testutils::FakeClock m_clock;
-    ScriptedCapture m_capture;
+    celltest::ScriptedCapture m_capture;
     CMainFrame m_frame;
     QTimer m_dialogCloser;
     QString m_work;
