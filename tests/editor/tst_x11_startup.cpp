@@ -38,10 +38,10 @@ void TestX11Startup::startToNewScenario()
     const QString startFolder = QDir::currentPath();
     CQVX2App app(editortest::sandboxOptions(sandbox));
     QVERIFY(app.InitInstance({QStringLiteral("prog")}));
-    CMainFrame *frame = app.mainFrame();
-    // The splash ends on its own timer; waiting for the frame first could outlast it on a
-    // slow or busy machine.
+    // The splash is up as the start-up returns; it goes by itself after a short while of real
+    // time, which a slow start can use up while the main window waits to be shown.
     QVERIFY(CSplashWindow::current());
+    CMainFrame *frame = app.mainFrame();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
 
     testutils::FakeClock clock;
