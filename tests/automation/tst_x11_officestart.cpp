@@ -346,7 +346,9 @@ void TestOfficeStart::callsLeaveNothingBehind()
 // Someone who reads the pipe's name in the process list and makes a socket of that name
 // before the office does never gets the connection: where the office has a /tmp of its own
 // that name leads nowhere; in the shared /tmp the start fails with a message. The planted
-// socket is neither connected to by this process nor sent anything.
+// socket is neither connected to by this process nor sent anything. The socket is planted
+// once the name is drawn and before the office process starts, so the office never gets
+// there first.
 void TestOfficeStart::pipeTakenByAnotherIsNeverUsed_data()
 {
     QTest::addColumn<bool>("privateTmp");
@@ -373,18 +375,22 @@ void TestOfficeStart::pipeTakenByAnotherIsNeverUsed()
     lo::BackendOptions options;
     options.privateTmp = privateTmp;
 
-    // The office is started and its name read from the process list at once; the office
-    // takes a good part of a second before it makes its pipe.
     const QStringList temporaryBefore = temporaryEntries();
-    lo::prestartApplication(options);
-    const QMap<qint64, QStringList> offices = childOffices();
-    QCOMPARE(offices.size(), 1);
-    auto plantedSocket = std::make_unique<PlantedSocket>(sharedPipeOf(offices.first()));
-    PlantedSocket &planted = *plantedSocket;
-    QVERIFY2(planted.isBound(), "the office made its pipe before the test could take the name");
-    QCOMPARE(::chmod(planted.path().constData(), mode_t(mode)), 0);
-    if (owner >= 0)
-        QCOMPARE(::chown(planted.path().constData(), uid_t(owner), gid_t(owner)), 0);
+    // The name is read from the office's command line, as anyone can in the process list,
+    // and taken before the office process exists.
+    QStringList arguments;
+    std::unique_ptr<PlantedSocket> plantedSocket;
+    bool officeRanAlready = false;
+    bool madeForeign = false;
+    lo::setBeforeOfficeLaunchHook([&](const QStringList &officeArguments) {
+        arguments = officeArguments;
+        officeRanAlready = !childOffices().isEmpty();
+        plantedSocket = std::make_unique<PlantedSocket>(sharedPipeOf(arguments));
+        const QByteArray path = plantedSocket->path();
+        madeForeign = plantedSocket->isBound() && ::chmod(path.constData(), mode_t(mode)) == 0
+                      && (owner < 0 || ::chown(path.constData(), uid_t(owner), gid_t(owner)) == 0);
+    });
+    const auto noHook = qScopeGuard([] { lo::setBeforeOfficeLaunchHook({}); });
 
     QString error;
     ApplicationPtr app;
@@ -394,9 +400,16 @@ void TestOfficeStart::pipeTakenByAnotherIsNeverUsed()
         QCOMPARE(e.code(), AutomationError::StartFailed);
         error = e.message();
     }
+    QVERIFY2(plantedSocket, "the office was started without its pipe's name being shown first");
+    QVERIFY(!officeRanAlready);
+    QVERIFY2(plantedSocket->isBound(), plantedSocket->path().constData());
+    QVERIFY(madeForeign);
+    PlantedSocket &planted = *plantedSocket;
     if (message.isEmpty()) {
         QVERIFY2(app, qPrintable(error));
         QVERIFY(app->Build().toInt() > 0);
+        QCOMPARE(childOffices().size(), 1);
+        QCOMPARE(pipeNameOf(childOffices().first()), pipeNameOf(arguments));
         app->Quit();
     } else {
         QVERIFY(!app);
@@ -411,7 +424,7 @@ void TestOfficeStart::pipeTakenByAnotherIsNeverUsed()
         QCOMPARE(peers, QList<qint64>());   // nobody went near the shared /tmp
     QVERIFY(childOffices().isEmpty());
     plantedSocket.reset();
-    const QStringList left = leftoversOf(offices.first());
+    const QStringList left = leftoversOf(arguments);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
     QCOMPARE(temporaryEntries(), temporaryBefore);
 }

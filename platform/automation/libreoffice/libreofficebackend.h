@@ -4,6 +4,9 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace automation::lo {
 
@@ -37,5 +40,11 @@ ApplicationPtr createApplication(const BackendOptions &options = {});
 // else, and createApplication only connects. A failure here is left for createApplication
 // to meet and report.
 void prestartApplication(const BackendOptions &options = {});
+
+// For tests: `hook` is called with the arguments of each office about to be started (its
+// pipe's name among them), once that name is drawn and found free and before the office's
+// process exists; it stands for the window in which anyone who reads the name in the process
+// list could take it. An empty hook: none.
+void setBeforeOfficeLaunchHook(std::function<void(const QStringList &arguments)> hook);
 
 } // namespace automation::lo

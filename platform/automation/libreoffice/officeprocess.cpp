@@ -2,6 +2,7 @@
 
 #include "appservices.h"
 #include "clock.h"
+#include "libreofficebackend.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -294,6 +295,12 @@ QString pipeSocketName(const QString &pipeName)
     return QStringLiteral("OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName);
 }
 
+std::function<void(const QStringList &)> &beforeLaunchHook()
+{
+    static std::function<void(const QStringList &)> hook;
+    return hook;
+}
+
 // The office's end of the bridge: a Unix socket connected by us, so that we choose whom we
 // talk to (the office's runtime would connect to whatever answers at the name).
 class OfficeSocketConnection : public cppu::WeakImplHelper1<connection::XConnection>
@@ -460,6 +467,11 @@ QStringList listeningSocketsOf(qint64 pid)
 }
 } // namespace
 
+void setBeforeOfficeLaunchHook(std::function<void(const QStringList &arguments)> hook)
+{
+    beforeLaunchHook() = std::move(hook);
+}
+
 OfficeProcess::OfficeProcess(const Options &options)
     : m_options(options)
 {
@@ -534,6 +546,8 @@ bool OfficeProcess::startProcesses()
                               QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                               QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
                               QStringLiteral("--nofirststartwizard")};
+    if (beforeLaunchHook())
+        beforeLaunchHook()(m_arguments);
     if (!launch()) {
         stop();
         return false;
@@ -822,8 +836,17 @@ void OfficeProcess::stop()
     if (m_office) {
         // Its own group holds anything the office started. What it leaves lies in the
         // private folder, removed below, but for its pipes in the shared /tmp.
-        if (!m_hasPrivateTmp && isAlive())
+        if (!m_hasPrivateTmp && isAlive()) {
+            // Held still while its sockets are read: one still starting could otherwise
+            // make a pipe between the reading and the kill, and leave it behind.
+            const pid_t pid = pid_t(m_pid.load());
+            if (::kill(pid, SIGSTOP) == 0) {
+                siginfo_t info{};
+                while (::waitid(P_PID, id_t(pid), &info, WSTOPPED | WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+                }
+            }
             noteSharedSockets();
+        }
         killOffice();
         m_office->waitForFinished(3000);
         m_office.reset();
