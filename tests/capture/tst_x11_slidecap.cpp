@@ -119,6 +119,39 @@ private slots:
         QCOMPARE(thumb.read().size(), QSize(160, 120));
     }
 
+    // A deck whose loading makes the office warn (a diagram it cannot draw) converts: the
+    // warning does not hold the open until the office is ended as stalled (104).
+    void aDeckThatMakesTheOfficeWarnConverts_data() { captureAGeneratedDeck_data(); }
+    void aDeckThatMakesTheOfficeWarnConverts()
+    {
+        QFETCH(QString, library);
+        QFETCH(QByteArray, entry);
+        QLibrary loaded;
+        QString skip;
+        const CaptureFn capture = resolve(loaded, library, entry, &skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY(capture);
+        const QString deck = m_decks.filePath(QStringLiteral("warning.pptx"));
+        if (!QFileInfo::exists(deck)) {
+            const QString source = m_decks.filePath(QStringLiteral("warning.fodp"));
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(lodeck::threeSlideDeck());
+            file.close();
+            QString error;
+            QVERIFY2(!lodeck::convert(source, QStringLiteral("pptx"), m_decks.path(), &error).isEmpty(),
+                     qPrintable(error));
+            QVERIFY2(lodeck::addDiagramWithoutDrawing(deck, &error), qPrintable(error));
+        }
+        testutils::Sandbox sandbox;
+        QStringList messages;
+        const int result = captureXga(capture, sandbox.mkdir("out"), "WARN", deck, &messages);
+        QVERIFY2(result == 0, qPrintable(QStringLiteral("result %1: %2").arg(result).arg(messages.join(u' '))));
+        // The diagram's slide and the last one (the hidden one is left out).
+        QCOMPARE(capturefixture::dataRows(sandbox.filePath("out/WARN.SIT")).size(), 2);
+    }
+
     // Every animated shape is one step, whatever started its build in the deck: with the
     // slide, after the one before, on a click, with another shape, after a delay; exits,
     // emphasis and motion paths included.
