@@ -81,6 +81,41 @@ QByteArray MakeBrowserFilePayload(const QString &path)
     return MakeGlobalText(QLatin1String(kBrowserFilesMarker) + path);
 }
 
+QByteArray MakeFileListPayload(const QStringList &paths)
+{
+    if (paths.isEmpty() || paths.size() > kMaxFiles)
+        return {};
+    QByteArray bytes;
+    for (const QString &path : paths) {
+        const QByteArray name = QFile::encodeName(path);
+        if (!isAcceptablePath(path) || name.contains('\0') || QFile::decodeName(name) != path)
+            return {};
+        bytes += name;
+        bytes.append('\0');
+    }
+    if (bytes.size() > kMaxFileListBytes)
+        return {};
+    return bytes;
+}
+
+QStringList ParseFileList(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > kMaxFileListBytes || !bytes.endsWith('\0'))
+        return {};
+    const QList<QByteArray> names = bytes.left(bytes.size() - 1).split('\0');
+    if (names.size() > kMaxFiles)
+        return {};
+    QStringList paths;
+    for (const QByteArray &name : names) {
+        const QString path = QFile::decodeName(name);
+        // A name that does not survive the round trip would name another file.
+        if (QFile::encodeName(path) != name || !isAcceptablePath(path))
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
 Payload Parse(const QByteArray &bytes)
 {
     Payload result;
@@ -146,6 +181,29 @@ bool HasPayload(const QMimeData *data)
 QByteArray PayloadOf(const QMimeData *data)
 {
     return HasPayload(data) ? data->data(QLatin1String(kMimeType)) : QByteArray();
+}
+
+QMimeData *MakeBrowserFilesMimeData(const QStringList &paths)
+{
+    const QByteArray list = MakeFileListPayload(paths);
+    if (list.isEmpty())
+        return nullptr;
+    QMimeData *data = MakeMimeData(MakeBrowserFilePayload(paths.first()));
+    data->setData(QLatin1String(kFileListMimeType), list);
+    return data;
+}
+
+QStringList BrowserFilesOf(const QMimeData *data)
+{
+    const Payload payload = Parse(PayloadOf(data));
+    if (payload.kind != Kind::BrowserFiles)
+        return {};
+    if (!data->hasFormat(QLatin1String(kFileListMimeType)))
+        return {payload.text};
+    const QStringList paths = ParseFileList(data->data(QLatin1String(kFileListMimeType)));
+    if (paths.isEmpty() || paths.first() != payload.text)
+        return {};
+    return paths;
 }
 
 } // namespace DragItems

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -10,11 +11,15 @@ class QMimeData;
 // a zero byte that starts with a ten-character marker naming the source.
 //   "-/?QVX2?/-" + data folder        rows of a cell list (the rows travel in the drag clipboard)
 //   "-/?PPTS?/-" + "%4d" count + "%4d" per slide index, ascending
-//   "-/?FBID?/-" + path               files of the file browser (the drop reads its selection)
+//   "-/?FBID?/-" + path               files of the file browser: the first one
+// Files of the file browser also travel whole, beside that text, in a second format: every
+// path zero-terminated, in list order, the first one being the path of the text. The drop
+// takes the files the drag carried, never what the browser happens to select by then.
 // A payload can come from another process, so Parse checks it whole before anyone uses it.
 namespace DragItems {
 
 inline constexpr char kMimeType[] = "application/x-quovia-dragitems";
+inline constexpr char kFileListMimeType[] = "application/x-quovia-browserfiles";
 inline constexpr char kRowsMarker[] = "-/?QVX2?/-";
 inline constexpr char kSlidesMarker[] = "-/?PPTS?/-";
 inline constexpr char kBrowserFilesMarker[] = "-/?FBID?/-";
@@ -23,6 +28,9 @@ inline constexpr int kMarkerLength = 10;
 inline constexpr int kMaxSlides = 999;
 // Larger payloads are refused unread.
 inline constexpr int kMaxPayloadBytes = 64 * 1024;
+// More files than a scenario can hold cannot be meant; a longer list is refused unread.
+inline constexpr int kMaxFiles = 999;
+inline constexpr int kMaxFileListBytes = 4 * 1024 * 1024;
 
 enum class Kind { None, Rows, Slides, BrowserFiles };
 
@@ -40,12 +48,25 @@ QByteArray MakeRowsPayload(const QString &dataFolder);
 QByteArray MakeSlidesPayload(const QList<int> &slides);
 QByteArray MakeBrowserFilePayload(const QString &path);
 
+// Empty when the list is empty, too long or holds a path that no payload may carry.
+QByteArray MakeFileListPayload(const QStringList &paths);
+
 // Kind None for anything that is not a complete, well-formed payload of one of the markers.
 Payload Parse(const QByteArray &bytes);
+// The paths of a file list payload; empty for anything that is not one, whole and well-formed.
+QStringList ParseFileList(const QByteArray &bytes);
 
 // The payload offered in the private format; the caller owns the result.
 QMimeData *MakeMimeData(const QByteArray &payload);
 bool HasPayload(const QMimeData *data);
 QByteArray PayloadOf(const QMimeData *data);
+
+// The drag data of files of the file browser, in list order: the first path as the text,
+// the whole list beside it. Null when `paths` cannot travel (empty, too many, a bad path).
+QMimeData *MakeBrowserFilesMimeData(const QStringList &paths);
+// The files a drag of the file browser carries: the whole list when it came with one (its
+// first path must be the text's), the text's path alone when not; empty when the data holds
+// no browser files or anything in it is malformed.
+QStringList BrowserFilesOf(const QMimeData *data);
 
 } // namespace DragItems

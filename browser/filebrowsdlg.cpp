@@ -573,18 +573,34 @@ void CFileBrowsDlg::OnPreviewPress(const QPoint &point)
         return;
     if (PreviewRect().contains(point) && !m_strPreviewPath.isEmpty()
         && PreviewKind() != CPreviewPane::Nothing)
-        runDrag(m_strPreviewPath);
+        runDrag({m_strPreviewPath});
 }
 
-QMimeData *CFileBrowsDlg::CreateDragData(const QString &path)
+QMimeData *CFileBrowsDlg::CreateDragData(const QStringList &paths)
 {
-    return DragItems::MakeMimeData(DragItems::MakeBrowserFilePayload(path));
+    return DragItems::MakeBrowserFilesMimeData(paths);
 }
 
-void CFileBrowsDlg::runDrag(const QString &path)
+void CFileBrowsDlg::runDrag(const QStringList &paths)
 {
+    QMimeData *data = CreateDragData(paths);
+    if (!data) {
+        // A name that the drag cannot carry whole (a line break in it, say): said, not lost.
+        QString refused = paths.isEmpty() ? QString() : paths.first();
+        for (const QString &path : paths) {
+            if (DragItems::MakeFileListPayload({path}).isEmpty()) {
+                refused = path;
+                break;
+            }
+        }
+        QString text = StringTable::text(MessageId::kCannotDragName);
+        text.replace(QLatin1String("%s"), refused);
+        AppServices::Ask(text, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::NoButton,
+                         MessageId::kCannotDragName);
+        return;
+    }
     auto *drag = new QDrag(this);
-    drag->setMimeData(CreateDragData(path));
+    drag->setMimeData(data);
     if (dragRunner)
         dragRunner(drag);
     else
@@ -596,13 +612,20 @@ void CFileBrowsDlg::OnListBeginDrag(int row)
 {
     if (!isFileRow(row))
         return;
-    const QString path = GetSelectedPath();
-    if (path.isEmpty())
+    // The drag carries the files selected now: the list may be relisted (its folder changed
+    // on disk, the tree settled on a folder) before the drop, which must not lose them.
+    QStringList paths;
+    for (QString next = GetFirstSelectedPath(); !next.isEmpty(); next = GetNextSelectedPath()) {
+        if (paths.size() == DragItems::kMaxFiles)
+            break;
+        paths << next;
+    }
+    if (paths.isEmpty())
         return;
     // The preview waits while the drag runs, so a presentation is not converted meanwhile.
     m_bListDragging = true;
-    LeavePreviewFor(path);
-    runDrag(path);
+    LeavePreviewFor(paths.first());
+    runDrag(paths);
     m_bListDragging = false;
 }
 

@@ -105,8 +105,8 @@ public:
     void OnListContextMenu(const QPoint &globalPos, int row);
     void OnListCopy();
     void OnFilterChanged(int index);
-    // The drag payload for one file of the browser.
-    static QMimeData *CreateDragData(const QString &path);
+    // The drag data for files of the browser, in list order; null when they cannot travel.
+    static QMimeData *CreateDragData(const QStringList &paths);
     bool IsListDragging() const { return m_bListDragging; }
 
     // The slide export folder and the conversion folder in the private temporary folder.
@@ -142,7 +142,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void runDrag(const QString &path);
+    void runDrag(const QStringList &paths);
     bool isFileRow(int row) const;
 
     QComboBox *m_wndFilter = nullptr;

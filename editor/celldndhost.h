@@ -43,9 +43,6 @@ public:
     virtual void SetModified() = 0;
     virtual void TransferScenario() = 0;
     virtual void RefreshLayout() = 0;
-    // The files selected in the file browser, in list order; empty after the last one.
-    virtual QString FirstBrowserPath() = 0;
-    virtual QString NextBrowserPath() = 0;
 
     // --- Drags of rows --------------------------------------------------------------------
     virtual QList<int> SelectedRows() const = 0;

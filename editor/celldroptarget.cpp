@@ -64,8 +64,9 @@ Qt::DropAction CCellDropTarget::DragMove(CellDndHost &host, const QMimeData *dat
     }
     switch (DragItems::Parse(DragItems::PayloadOf(data)).kind) {
     case DragItems::Kind::Slides:
-    case DragItems::Kind::BrowserFiles:
         return Qt::CopyAction;
+    case DragItems::Kind::BrowserFiles:
+        return DragItems::BrowserFilesOf(data).isEmpty() ? Qt::IgnoreAction : Qt::CopyAction;
     default:
         return Qt::IgnoreAction;
     }
@@ -94,8 +95,14 @@ Qt::DropAction CCellDropTarget::Drop(CellDndHost &host, const QMimeData *data, c
     switch (payload.kind) {
     case DragItems::Kind::Slides:
         return DropSlides(host, payload.slides, target);
-    case DragItems::Kind::BrowserFiles:
-        return DropBrowserFiles(host, target);
+    case DragItems::Kind::BrowserFiles: {
+        // The files the drag carried: the browser may have relisted its folder meanwhile.
+        const QStringList files = DragItems::BrowserFilesOf(data);
+        if (!files.isEmpty())
+            return DropBrowserFiles(host, files, target);
+        host.RefreshLayout();
+        return Qt::IgnoreAction;
+    }
     default:
         host.RefreshLayout();
         return Qt::IgnoreAction;
@@ -146,12 +153,12 @@ Qt::DropAction CCellDropTarget::DropSlides(CellDndHost &host, const QList<int> &
     return inserted > 0 ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-Qt::DropAction CCellDropTarget::DropBrowserFiles(CellDndHost &host, int target)
+Qt::DropAction CCellDropTarget::DropBrowserFiles(CellDndHost &host, const QStringList &files, int target)
 {
     const int start = target;
     int inserted = 0;
     bool presentation = false;
-    for (QString path = host.FirstBrowserPath(); !path.isEmpty(); path = host.NextBrowserPath()) {
+    for (const QString &path : files) {
         if (host.RowCount() >= kMaxRows) {
             AppServices::WarningBoxId(MessageId::kFullList);
             break;

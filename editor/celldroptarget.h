@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <Qt>
 
 class CellDndHost;
@@ -7,7 +9,7 @@ class QMimeData;
 class QPoint;
 
 // Drops onto a cell list: rows of a cell list (this one or another scenario's), slides of the
-// browser's previewed presentation, and files selected in the file browser. Files from the
+// browser's previewed presentation, and the files a drag of the file browser carries. Files from the
 // desktop's file manager are refused. Each call returns the drop action to report; a drop
 // that inserted nothing reports none, so its source keeps everything.
 class CCellDropTarget
@@ -29,5 +31,5 @@ private:
     static bool AcceptsPoint(CellDndHost &host, const QPoint &point);
     static Qt::DropAction DropRows(CellDndHost &host, RowsKind kind, int target, Qt::DropAction action);
     static Qt::DropAction DropSlides(CellDndHost &host, const QList<int> &slides, int target);
-    static Qt::DropAction DropBrowserFiles(CellDndHost &host, int target);
+    static Qt::DropAction DropBrowserFiles(CellDndHost &host, const QStringList &files, int target);
 };

@@ -2,7 +2,6 @@
 
 #include "celldragsource.h"
 #include "celldroptarget.h"
-#include "filebrowsdlg.h"
 #include "mainframe.h"
 #include "qvx2app.h"
 #include "qvx2doc.h"
@@ -53,12 +52,6 @@ CMainFrame *CCellViewDnd::mainFrame()
 {
     CQVX2App *app = CQVX2App::instance();
     return app ? app->mainFrame() : nullptr;
-}
-
-CFileBrowsDlg *CCellViewDnd::browser()
-{
-    CMainFrame *frame = mainFrame();
-    return frame ? qobject_cast<CFileBrowsDlg *>(frame->GetFileBrowser()) : nullptr;
 }
 
 QPoint CCellViewDnd::toView(const QPoint &viewportPoint) const
@@ -303,18 +296,6 @@ void CCellViewDnd::RefreshLayout()
 {
     if (m_view)
         m_view->RefreshLayout();
-}
-
-QString CCellViewDnd::FirstBrowserPath()
-{
-    CFileBrowsDlg *bar = browser();
-    return bar ? bar->GetFirstSelectedPath() : QString();
-}
-
-QString CCellViewDnd::NextBrowserPath()
-{
-    CFileBrowsDlg *bar = browser();
-    return bar ? bar->GetNextSelectedPath() : QString();
 }
 
 QList<int> CCellViewDnd::SelectedRows() const

@@ -8,13 +8,12 @@
 
 #include <functional>
 
-class CFileBrowsDlg;
 class CMainFrame;
 class CQVX2View;
 
 // Makes a cell list view a drag source and a drop target: watches the view's viewport for
 // drags and drops and answers CellDndHost from the view, its document, the main window's drag
-// clipboard and the file browser's selection. Lives as a child of the view, which deletes it
+// clipboard and the file browser. Lives as a child of the view, which deletes it
 // first thing when it goes.
 class CCellViewDnd : public QObject, public CellDndHost
 {
@@ -47,8 +46,6 @@ public:
     void SetModified() override;
     void TransferScenario() override;
     void RefreshLayout() override;
-    QString FirstBrowserPath() override;
-    QString NextBrowserPath() override;
     QList<int> SelectedRows() const override;
     int CopyRowsToDragClipboard(const QList<int> &rows) override;
     void DeleteMovedRows(const QList<int> &rows) override;
@@ -61,7 +58,6 @@ private:
     // Viewport coordinates to the view's own, where the header is above row 0.
     QPoint toView(const QPoint &viewportPoint) const;
     static CMainFrame *mainFrame();
-    static CFileBrowsDlg *browser();
 
     QPointer<CQVX2View> m_view;
     // Watched without asking the view for it: the view may be half torn down when the

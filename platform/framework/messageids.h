@@ -45,6 +45,7 @@
     X(kOtherVolume, 63223)            /* "%s" lies on another file system */                         \
     X(kBrokenResourceFile, 63224)                                                                    \
     X(kNoTempFolder, 63225)                                                                          \
+    X(kCannotDragName, 63226)         /* "%s": a file whose name a drag cannot carry */              \
     /* Editing */                                                                                    \
     X(kChooseOtherName, 1013)                                                                        \
     X(kFullList, 1019)                /* at most 999 cells */                                        \

@@ -18,6 +18,8 @@ private slots:
     void parseRefuses_data();
     void parseRefuses();
     void mimeData();
+    void fileLists_data();
+    void fileLists();
 };
 
 void TestDragItems::writers_data()
@@ -35,6 +37,12 @@ void TestDragItems::writers_data()
     QTest::newRow("a slide index that four characters cannot hold is not written")
         << MakeSlidesPayload({10000}) << QByteArray();
     QTest::newRow("no slides, no payload") << MakeSlidesPayload({}) << QByteArray();
+    QTest::newRow("file list: every path zero-terminated")
+        << MakeFileListPayload({QStringLiteral("/m/a.jpg"), QStringLiteral("/m/b c.mpg")})
+        << QByteArray("/m/a.jpg\0/m/b c.mpg\0", 20);
+    QTest::newRow("file list with a line break in a name is not written")
+        << MakeFileListPayload({QStringLiteral("/m/a.jpg"), QStringLiteral("/m/b\n.jpg")}) << QByteArray();
+    QTest::newRow("no files, no list") << MakeFileListPayload({}) << QByteArray();
 }
 
 void TestDragItems::writers()
@@ -112,6 +120,50 @@ void TestDragItems::mimeData()
     uris.setUrls({QUrl::fromLocalFile(QStringLiteral("/d/a.jpg"))});
     QVERIFY(!HasPayload(&uris));
     QVERIFY(PayloadOf(&uris).isEmpty());
+}
+
+// What a drop takes from a drag of the file browser: the list it carried, or refusal.
+void TestDragItems::fileLists_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("list"); // "-" for no list beside the text
+    QTest::addColumn<QStringList>("files");
+    const QByteArray a = MakeBrowserFilePayload(QStringLiteral("/m/a.jpg"));
+    QTest::newRow("the list, in order") << a << QByteArray("/m/a.jpg\0/m/b.jpg\0", 18)
+                                        << QStringList({"/m/a.jpg", "/m/b.jpg"});
+    QTest::newRow("no list: the text's file") << a << QByteArray("-") << QStringList({"/m/a.jpg"});
+    QTest::newRow("list led by another file") << a << QByteArray("/m/b.jpg\0/m/a.jpg\0", 18) << QStringList();
+    QTest::newRow("empty list") << a << QByteArray() << QStringList();
+    QTest::newRow("list without its last zero byte") << a << QByteArray("/m/a.jpg\0/m/b.jpg", 17)
+                                                     << QStringList();
+    QTest::newRow("empty name in the list") << a << QByteArray("/m/a.jpg\0\0/m/b.jpg\0", 19) << QStringList();
+    QTest::newRow("relative path in the list") << a << QByteArray("/m/a.jpg\0b.jpg\0", 15) << QStringList();
+    QTest::newRow("parent part in the list") << a << QByteArray("/m/a.jpg\0/m/../b.jpg\0", 21)
+                                             << QStringList();
+    QTest::newRow("line break in the list") << a << QByteArray("/m/a.jpg\0/m/b\n.jpg\0", 19) << QStringList();
+    QByteArray many;
+    for (int i = 0; i <= kMaxFiles; ++i)
+        many += "/m/a.jpg" + QByteArray(1, '\0');
+    QTest::newRow("more files than a scenario holds") << a << many << QStringList();
+    QTest::newRow("rows, not files") << MakeRowsPayload(QStringLiteral("/s")) << QByteArray("/s\0", 3)
+                                     << QStringList();
+}
+
+void TestDragItems::fileLists()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, files);
+    std::unique_ptr<QMimeData> data(MakeMimeData(text));
+    if (list != "-")
+        data->setData(QLatin1String(kFileListMimeType), list);
+    QCOMPARE(BrowserFilesOf(data.get()), files);
+    if (!files.isEmpty() && list != "-") {
+        QCOMPARE(ParseFileList(list), files);
+        QCOMPARE(MakeFileListPayload(files), list);
+        std::unique_ptr<QMimeData> made(MakeBrowserFilesMimeData(files));
+        QCOMPARE(BrowserFilesOf(made.get()), files);
+    }
 }
 
 QVX_TEST_MAIN(TestDragItems)

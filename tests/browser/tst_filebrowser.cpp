@@ -9,6 +9,7 @@
 #include "filelistctrl.h"
 #include "filelistmodel.h"
 #include "foldertreectrl.h"
+#include "messageids.h"
 #include "presentationcapture.h"
 #include "previewpane.h"
 #include "slidethumblist.h"
@@ -879,8 +880,10 @@ void TestFileBrowser::dragsOfferTheFirstSelectedPath()
     auto bar = makeBar(box.path());
     QList<QByteArray> payloads;
     QList<bool> dragging;
+    QList<QStringList> carried;
     bar->dragRunner = [&](QDrag *drag) {
         payloads << DragItems::PayloadOf(drag->mimeData());
+        carried << DragItems::BrowserFilesOf(drag->mimeData());
         dragging << bar->IsListDragging();
         return Qt::CopyAction;
     };
@@ -894,10 +897,18 @@ void TestFileBrowser::dragsOfferTheFirstSelectedPath()
     QCOMPARE(payloads, QList<QByteArray>({DragItems::MakeBrowserFilePayload(box.filePath(QStringLiteral("a.jpg")))}));
     QCOMPARE(dragging, QList<bool>({true}));
     QVERIFY(!bar->IsListDragging());
-    // The drop reads every selected file, in list order.
-    QCOMPARE(bar->GetFirstSelectedPath(), box.filePath(QStringLiteral("a.jpg")));
-    QCOMPARE(bar->GetNextSelectedPath(), box.filePath(QStringLiteral("b.jpg")));
-    QVERIFY(bar->GetNextSelectedPath().isEmpty());
+    // The drag carries every selected file, in list order, whatever the list does meanwhile.
+    QCOMPARE(carried, QList<QStringList>({{box.filePath(QStringLiteral("a.jpg")), box.filePath(QStringLiteral("b.jpg"))}}));
+
+    // A name the drag cannot carry whole is said, not dropped in silence.
+    testutils::RecordingMessageBoxes boxes;
+    box.write(QStringLiteral("c\n.jpg"), "x");
+    bar->RefreshFileList();
+    bar->list()->selectRow(rowOf(*bar, QStringLiteral("c\n.jpg")));
+    bar->OnListBeginDrag(rowOf(*bar, QStringLiteral("c\n.jpg")));
+    QCOMPARE(boxes.ids(), QList<int>({MessageId::kCannotDragName}));
+    QCOMPARE(payloads.size(), 1);
+    QVERIFY(!bar->IsListDragging());
 }
 
 void TestFileBrowser::pressAndMoveDragsInEveryStyle_data()

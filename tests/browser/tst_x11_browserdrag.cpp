@@ -1,5 +1,5 @@
 // One real drag on a display: a file dragged out of the browser's list and let go over a
-// scenario's cell list becomes a cell.
+// scenario's cell list becomes a cell, even when the list is relisted while the drag runs.
 
 #include "../editor/editorfixture.h"
 #include "childframe.h"
@@ -58,11 +58,18 @@ void TestX11BrowserDrag::fileDraggedOntoAScenario()
 
     QWidget *target = view->viewport();
     const QPoint over = QPoint(target->width() / 2, target->height() / 2);
-    // Once the drag runs: move over the cell list in a few steps, then let go there.
+    // Once the drag runs: move over the cell list in a few steps, then let go there. On the
+    // way the browser relists its folder, as it does when the tree settles on a folder or
+    // the folder changes on disk; that empties its selection, but the drop takes the file
+    // that the drag carries.
     int step = 0;
     QTimer mover;
     mover.setInterval(60);
     QObject::connect(&mover, &QTimer::timeout, [&] {
+        if (step == 2) {
+            bar->RefreshFileList();
+            QVERIFY(bar->list()->selectedRows().isEmpty());
+        }
         if (step < 5) {
             QTest::mouseMove(target, over + QPoint(step * 3, step * 2));
         } else {

@@ -191,7 +191,8 @@ void TestBrowserLink::browserFilesDroppedOnAList()
     QVERIFY(view);
     bar()->list()->selectRow(0);
     bar()->list()->selectRow(2, true);
-    std::unique_ptr<QMimeData> data(CFileBrowsDlg::CreateDragData(bar()->GetSelectedPath()));
+    std::unique_ptr<QMimeData> data(
+        CFileBrowsDlg::CreateDragData({bar()->GetRowPath(0), bar()->GetRowPath(2)}));
     QCOMPARE(deliver(view, data.get(), {pointOfRow(view, 0)}), int(Qt::CopyAction));
     QCOMPARE(view->Model()->rowCount(), 3);
     QCOMPARE(view->GetDocument()->m_nEditPos, 0);

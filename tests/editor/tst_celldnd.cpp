@@ -28,8 +28,6 @@ public:
     QStringList *clip;
     QStringList rows;
     QList<int> selected;
-    QStringList browserFiles;
-    int browserPos = 0;
     int cancelSlide = -1;
     QStringList refusedFiles;
     QList<QPair<int, int>> insertions;
@@ -102,15 +100,6 @@ public:
     void SetModified() override {}
     void TransferScenario() override { ++transfers; }
     void RefreshLayout() override {}
-    QString FirstBrowserPath() override
-    {
-        browserPos = 0;
-        return NextBrowserPath();
-    }
-    QString NextBrowserPath() override
-    {
-        return browserPos < browserFiles.size() ? browserFiles.at(browserPos++) : QString();
-    }
     QList<int> SelectedRows() const override { return selected; }
     int CopyRowsToDragClipboard(const QList<int> &dragged) override
     {
@@ -367,9 +356,9 @@ void TestCellDnd::browserFilesDrop()
     QStringList clip;
     ListHost a(QStringLiteral("/s/A/A"), &clip);
     a.fill(2);
-    // The path in the payload is not read: the browser's selection is.
-    a.browserFiles = {QStringLiteral("/m/deck.ppt"), QStringLiteral("/m/p.jpg")};
-    std::unique_ptr<QMimeData> data(payloadData(DragItems::MakeBrowserFilePayload(QStringLiteral("/m/other.bmp"))));
+    // The drop takes every file the drag carried, in order.
+    std::unique_ptr<QMimeData> data(
+        DragItems::MakeBrowserFilesMimeData({QStringLiteral("/m/deck.ppt"), QStringLiteral("/m/p.jpg")}));
     QCOMPARE(int(CCellDropTarget::Drop(a, data.get(), ListHost::pointOfRow(1), Qt::CopyAction)),
              int(Qt::CopyAction));
     QCOMPARE(a.rows, QStringList({"r0", "deck.ppt#1", "deck.ppt#2", "deck.ppt#3", "p.jpg", "r1"}));
@@ -379,11 +368,30 @@ void TestCellDnd::browserFilesDrop()
     // A file that cannot be inserted ends the drop; nothing after it is tried.
     a.fill(1);
     a.insertions.clear();
-    a.browserFiles = {QStringLiteral("/m/x.jpg"), QStringLiteral("/m/y.jpg")};
+    data.reset(DragItems::MakeBrowserFilesMimeData({QStringLiteral("/m/x.jpg"), QStringLiteral("/m/y.jpg")}));
     a.refusedFiles = {QStringLiteral("/m/x.jpg")};
     QCOMPARE(int(CCellDropTarget::Drop(a, data.get(), ListHost::pointOfRow(0), Qt::CopyAction)),
              int(Qt::IgnoreAction));
     QCOMPARE(a.rows, QStringList({"r0"}));
+
+    // The text alone (no list beside it) carries one file.
+    a.fill(0);
+    a.refusedFiles.clear();
+    data.reset(payloadData(DragItems::MakeBrowserFilePayload(QStringLiteral("/m/one.jpg"))));
+    QCOMPARE(int(CCellDropTarget::DragMove(a, data.get(), QPoint(10, 150), {})), int(Qt::CopyAction));
+    QCOMPARE(int(CCellDropTarget::Drop(a, data.get(), QPoint(10, 150), Qt::CopyAction)), int(Qt::CopyAction));
+    QCOMPARE(a.rows, QStringList({"one.jpg"}));
+
+    // A list that disagrees with the text, or is damaged, is refused whole.
+    const QList<QByteArray> lists = {DragItems::MakeFileListPayload({QStringLiteral("/m/other.jpg")}),
+                                     QByteArray("/m/one.jpg") + '\0' + "../x.jpg" + '\0', QByteArray("/m/one.jpg")};
+    for (const QByteArray &list : lists) {
+        a.fill(0);
+        data->setData(QLatin1String(DragItems::kFileListMimeType), list);
+        QCOMPARE(int(CCellDropTarget::DragMove(a, data.get(), QPoint(10, 150), {})), int(Qt::IgnoreAction));
+        QCOMPARE(int(CCellDropTarget::Drop(a, data.get(), QPoint(10, 150), Qt::CopyAction)), int(Qt::IgnoreAction));
+        QVERIFY(a.rows.isEmpty());
+    }
 }
 
 void TestCellDnd::browserFilesStopAtTheLimit()
@@ -392,8 +400,8 @@ void TestCellDnd::browserFilesStopAtTheLimit()
     QStringList clip;
     ListHost a(QStringLiteral("/s/A/A"), &clip);
     a.fill(998);
-    a.browserFiles = {QStringLiteral("/m/a.jpg"), QStringLiteral("/m/b.jpg")};
-    std::unique_ptr<QMimeData> data(payloadData(DragItems::MakeBrowserFilePayload(QStringLiteral("/m/a.jpg"))));
+    std::unique_ptr<QMimeData> data(
+        DragItems::MakeBrowserFilesMimeData({QStringLiteral("/m/a.jpg"), QStringLiteral("/m/b.jpg")}));
     CCellDropTarget::Drop(a, data.get(), QPoint(10, 150), Qt::CopyAction);
     QCOMPARE(a.rows.size(), 999);
     QVERIFY(a.rows.contains(QStringLiteral("a.jpg")));

@@ -1,5 +1,6 @@
-// The drag payload parser. Whatever it accepts must be what a writer would have written
-// for the same content, so that no two payloads mean one thing.
+// The drag payload parsers (the marked text and the browser's file list). Whatever they
+// accept must be what a writer would have written for the same content, so that no two
+// payloads mean one thing.
 
 #include "fuzzsupport.h"
 
@@ -12,6 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzsupport::prepare();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QStringList files = DragItems::ParseFileList(bytes);
+    if (!files.isEmpty() && DragItems::MakeFileListPayload(files) != bytes) {
+        fprintf(stderr, "accepted a file list that no writer produces\n");
+        abort();
+    }
     const DragItems::Payload payload = DragItems::Parse(bytes);
     QByteArray written;
     switch (payload.kind) {
