@@ -1,5 +1,6 @@
 #include "durablefiles.h"
 
+#include "filedescriptor.h"
 #include "linksafefs.h"
 
 #include <QFile>
@@ -15,29 +16,6 @@
 
 namespace {
 
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    // Closing can report a deferred write error (network and some USB file systems).
-    int close()
-    {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
 
 DurableFiles::Result failure(int error, bool sourceFailed = false)
 {
@@ -52,7 +30,7 @@ DurableFiles::Result failure(int error, bool sourceFailed = false)
 DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString &root, const QString &relative,
                                             Buffer *buffer)
 {
-    Fd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return failure(errno, true);
     struct stat st {};
@@ -64,7 +42,7 @@ DurableFiles::Result DurableFiles::copyFile(const QString &source, const QString
     const int made = LinkSafeFs::CreateFileBelow(root, relative);
     if (made < 0)
         return failure(-made);
-    Fd out(made);
+    FileDescriptor out(made);
 
     // The kernel copies without a round trip through this process where both volumes allow
     // it; elsewhere (across file system types, FUSE) it refuses at once and the loop below
@@ -128,7 +106,7 @@ DurableFiles::Result DurableFiles::flush(const QString &volumeFolder, const QStr
         // One flush of the whole volume writes everything back with a single journal commit
         // and a single cache flush of the device. A flush per file would flush the device's
         // cache once per file.
-        Fd volume(::open(QFile::encodeName(volumeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor volume(::open(QFile::encodeName(volumeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (volume.get() < 0)
             return failure(errno);
         if (::syncfs(volume.get()) != 0)
@@ -145,7 +123,7 @@ DurableFiles::Result DurableFiles::flush(const QString &volumeFolder, const QStr
         }
     }
     for (const QString &file : files) {
-        Fd fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor fd(::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (fd.get() < 0)
             return failure(errno);
         if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
@@ -163,7 +141,7 @@ DurableFiles::Result DurableFiles::flush(const QString &volumeFolder, const QStr
 
 DurableFiles::Result DurableFiles::syncFolder(const QString &folder)
 {
-    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return failure(errno);
     // Some file systems cannot flush a folder on its own; their entries go with the files.

@@ -1,5 +1,6 @@
 #include "boundedfile.h"
 
+#include "filedescriptor.h"
 #include "messageids.h"
 #include "stringtable.h"
 
@@ -14,22 +15,6 @@
 
 namespace {
 
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 BoundedFile::Result result(BoundedFile::Status status, int error = 0)
 {
@@ -95,7 +80,7 @@ BoundedFile::Result BoundedFile::read(const QString &path, qint64 limit, QByteAr
     const Result opened = openRegular(path, links, &raw, &st);
     if (!opened.ok())
         return opened;
-    const Fd fd(raw);
+    const FileDescriptor fd(raw);
     if (st.st_size > limit)
         return result(Status::TooLarge);
     // The size is only a hint: a file that grows while it is read stops at the limit.

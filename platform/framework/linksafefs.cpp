@@ -1,5 +1,7 @@
 #include "linksafefs.h"
 
+#include "filedescriptor.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -66,34 +68,6 @@ bool deleteTree(const QString &path, int budget)
     return QDir().rmdir(path);
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // What an open of a name that must not be a link failed with: a link gives ELOOP, or
 // ENOTDIR when a folder was asked for; both are reported as the link they are.
@@ -169,7 +143,7 @@ int LinkSafeFs::CreateFileBelow(const QString &root, const QString &relative, mo
         return -ENOENT;
     if (S_ISLNK(top.mode))
         return -ELOOP;
-    Fd dir(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor dir(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         return -errno;
     const QStringList parts = QDir::cleanPath(relative).split(u'/', Qt::SkipEmptyParts);
@@ -188,7 +162,7 @@ int LinkSafeFs::CreateFileBelow(const QString &root, const QString &relative, mo
     }
     const QByteArray name = QFile::encodeName(parts.last());
     // Not truncated before it is known to be ours; not waiting on a FIFO put there.
-    Fd file(::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+    FileDescriptor file(::openat(dir.get(), name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
     if (file.get() < 0)
         return -linkAware(dir.get(), name, errno);
     struct stat st {};
