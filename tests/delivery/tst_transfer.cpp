@@ -587,9 +587,7 @@ void TestTransfer::killedTransferListsNoHalfScenario()
 
 void TestTransfer::killedTransferProcess_data()
 {
-    QTest::addColumn<bool>("oldCopy");
-    QTest::newRow("first transfer") << false;
-    QTest::newRow("replacing an older copy") << true;
+    killedTransferListsNoHalfScenario_data();
 }
 
 // The same with real kills: a child process runs the transfer of some 1000 files and is
