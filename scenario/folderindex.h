@@ -19,9 +19,12 @@ public:
     QString Folder() const { return m_folder; }
     // "" when `name` is not a plain name.
     QString Find(const QString &name) const;
+    // Whether `path` names a regular file (links followed). A plain file of the listing is
+    // known without asking the file system again.
+    bool IsFile(const QString &path) const;
 
 private:
     QString m_folder;
     QHash<QString, QString> m_byUpper; // ASCII upper-case name -> name on disk (first in order)
-    QHash<QString, bool> m_exact;
+    QHash<QString, bool> m_exact; // name on disk -> listed as a plain regular file
 };
