@@ -10,19 +10,9 @@
 
 #include <dirent.h>
 
-namespace {
-
-struct Entry
+QList<FolderEntry> ListFolderEntries(const QString &folder)
 {
-    QString name;
-    bool regularFile = false;
-};
-
-// Every name of the folder, with what the directory itself says about it: a folder of a
-// thousand pictures is listed without asking the file system about each one (QDir does).
-QList<Entry> listFolder(const QString &folder)
-{
-    QList<Entry> entries;
+    QList<FolderEntry> entries;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return entries;
@@ -36,14 +26,14 @@ QList<Entry> listFolder(const QString &folder)
     return entries;
 }
 
-} // namespace
-
 CFolderIndex::CFolderIndex(const QString &folder)
     : m_folder(folder)
+    , m_dir(folder)
 {
-    QList<Entry> entries = listFolder(folder);
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
-    for (const Entry &entry : entries) {
+    QList<FolderEntry> entries = ListFolderEntries(folder);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    for (const FolderEntry &entry : entries) {
         m_exact.insert(entry.name, entry.regularFile);
         const QString upper = CScenarioUtil::AsciiUpper(entry.name);
         if (!m_byUpper.contains(upper))
@@ -55,11 +45,10 @@ QString CFolderIndex::Find(const QString &name) const
 {
     if (!CScenarioUtil::IsPlainName(name))
         return QString();
-    const QDir dir(m_folder);
     if (m_exact.contains(name))
-        return dir.filePath(name);
+        return m_dir.filePath(name);
     const auto found = m_byUpper.constFind(CScenarioUtil::AsciiUpper(name));
-    return dir.filePath(found != m_byUpper.cend() ? found.value() : name);
+    return m_dir.filePath(found != m_byUpper.cend() ? found.value() : name);
 }
 
 bool CFolderIndex::IsFile(const QString &path) const
@@ -68,7 +57,7 @@ bool CFolderIndex::IsFile(const QString &path) const
         return false;
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     // A link, or an entry the directory could not type, is asked of the file system.
-    if (m_exact.value(name) && QDir(m_folder).filePath(name) == path)
+    if (m_exact.value(name) && m_dir.filePath(name) == path)
         return true;
     return QFileInfo(path).isFile();
 }
