@@ -118,6 +118,7 @@ void Session::shutdown()
         doc->effectCache.clear();
         doc->rewrittenPages.clear();
         doc->removedEffects.clear();
+        doc->nodeFacts.clear();
         doc->model.clear();
     }
     if (m_boxAnswerer.is() && m_office->isAlive() && !m_office->isLost()) {

@@ -77,6 +77,9 @@ struct Document
     // Pages whose tree this backend edited: the office rewrites such a tree on its own loop,
     // so they are read until two reads agree. An untouched page is read once.
     std::set<css::uno::Reference<css::drawing::XDrawPage>> rewrittenPages;
+    // What the effect nodes read so far say of themselves (see NodeFacts): a tree read after
+    // the office rewrote it asks only the new nodes.
+    NodeFacts nodeFacts;
     // Effects deleted through the object model. They stay in the office's tree until the
     // show starts: the office keeps a model of its own beside the tree that follows a change
     // of the tree only later, on its loop, and an effect written through a shape's

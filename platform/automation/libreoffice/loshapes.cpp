@@ -47,10 +47,10 @@ const std::vector<EffectNode> &treeEffects(Document &doc, const PageRef &page)
     if (cached == doc.effectCache.end()) {
         const auto rewritten = doc.rewrittenPages.find(page);
         if (rewritten != doc.rewrittenPages.end()) {
-            cached = doc.effectCache.emplace(page, settledEffectsOf(page)).first;
+            cached = doc.effectCache.emplace(page, settledEffectsOf(page, {}, &doc.nodeFacts)).first;
             doc.rewrittenPages.erase(rewritten);
         } else {
-            cached = doc.effectCache.emplace(page, effectsOf(page)).first;
+            cached = doc.effectCache.emplace(page, effectsOf(page, {}, &doc.nodeFacts)).first;
         }
     }
     return cached->second;
@@ -127,11 +127,12 @@ void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape,
     // the office's loop by seconds.
     const qint64 deadline = clock->nowMs() + 15000;
     for (;;) {
-        // One read per look until the new effect is there; then reads until two agree, and
-        // that is what the slide's effects are from now on.
-        std::vector<EffectNode> effects = shapeEffectsOf(effectsOf(page, doc.removedEffects), shape);
+        // One read per look until the new effect is there; then reads until two agree (that
+        // one the first), and that is what the slide's effects are from now on.
+        const std::vector<EffectNode> read = effectsOf(page, {}, &doc.nodeFacts);
+        std::vector<EffectNode> effects = shapeEffectsOf(withoutRemoved(read, doc.removedEffects), shape);
         if (std::any_of(effects.begin(), effects.end(), isTarget)) {
-            std::vector<EffectNode> settled = settledEffectsOf(page);
+            std::vector<EffectNode> settled = settledEffectsOf(page, {}, &doc.nodeFacts, &read);
             effects = shapeEffectsOf(withoutRemoved(settled, doc.removedEffects), shape);
             if (keepFirstTarget(effects)) {
                 doc.effectCache[page] = std::move(settled);
@@ -257,6 +258,7 @@ public:
             for (size_t k = 1; k < effects.size(); ++k)
                 removeEffect(*m_d, effects[k].node);
             animationsEdited(*m_d, m_page);
+            m_d->nodeFacts.forget(effects.front().node);
             targetWholeShape(effects.front().node);
             const int number = EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
             if (!EffectTable::byNumber(number))
@@ -278,6 +280,7 @@ public:
             animationsEdited(*m_d, m_page);
             for (const EffectNode &effect : effects) {
                 uno::Reference<animations::XIterateContainer> iterate(effect.node, uno::UNO_QUERY);
+                m_d->nodeFacts.forget(effect.node);
                 if (iterate.is())
                     iterate->setIterateType(sal_Int16(value));
             }
@@ -718,6 +721,7 @@ void animationsEdited(Document &doc, const PageRef &page)
 void animationTreesChanged(Document &doc)
 {
     doc.effectCache.clear();
+    doc.nodeFacts.clear();
     for (const PageRef &page : doc.pages)
         doc.rewrittenPages.insert(page);
     for (const auto &[slide, master] : doc.masters)
