@@ -839,8 +839,10 @@ void animationTreesChanged(Document &doc)
 
 void settleWrittenEffects(Document &doc)
 {
-    while (!doc.unsettledWrites.empty())
-        settleWrites(doc, doc.unsettledWrites.begin()->first);
+    while (!doc.unsettledWrites.empty()) {
+        const PageRef page = doc.unsettledWrites.begin()->first;   // a copy: settling forgets the entry
+        settleWrites(doc, page);
+    }
 }
 
 void forgetPage(Document &doc, const PageRef &page)
