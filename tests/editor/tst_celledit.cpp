@@ -34,16 +34,7 @@ QStringList createdNames(const CQVX2Doc *doc)
     return names;
 }
 
-// An open scenario whose clipboards are those of `frame`.
-struct Scenario : OpenScenario
-{
-    Scenario(CMainFrame &frame, const QString &sit)
-    {
-        view->SetMainFrame(&frame);
-        ok = open(sit);
-    }
-    bool ok = false;
-};
+using Scenario = ScenarioWindow;
 
 // The five cells open in a scenario window's list, with the clipboards of a main window and
 // message boxes recorded.

@@ -2,10 +2,13 @@
 
 // Scenario folders, pictures and an open cell list for the tests of the cell list.
 
+#include "commandids.h"
 #include "editorfixture.h"
 #include "qvx2doc.h"
 #include "qvx2dochost.h"
 #include "qvx2view.h"
+#include "saveasdlg.h"
+#include "scenariopropdlg.h"
 #include "testutils.h"
 
 #include <QDir>
@@ -15,7 +18,10 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class CMainFrame;
 
 namespace celltest {
 
@@ -44,6 +50,12 @@ inline QString writePicture(const QString &path, const QSize &size, const QColor
     }
     image.save(path, format, 95);
     return path;
+}
+
+inline QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline QString writeBytes(const QString &path, const QByteArray &bytes)
@@ -140,6 +152,36 @@ public:
 
     std::unique_ptr<CQVX2Doc> doc;
     std::unique_ptr<CQVX2View> view;
+};
+
+// An open scenario whose clipboards are those of `frame`, with its dialogs answered by the test.
+struct ScenarioWindow : OpenScenario
+{
+    ScenarioWindow(CMainFrame &frame, const QString &sit)
+    {
+        view->SetMainFrame(&frame);
+        ok = open(sit);
+    }
+    // Save As answered with `folder` and `name`.
+    bool saveAs(const QString &folder, const QString &name)
+    {
+        view->runSaveAsDialog = [=](CSaveAsDlg &d) {
+            d.m_strFolder = folder;
+            d.m_strName = name;
+            return int(QDialog::Accepted);
+        };
+        return view->SaveScenarioAs();
+    }
+    // The scenario's properties dialog, accepted after `change`.
+    bool properties(const std::function<void(CScenarioPropDlg &)> &change)
+    {
+        view->runPropertiesDialog = [=](CScenarioPropDlg &d) {
+            change(d);
+            return int(QDialog::Accepted);
+        };
+        return view->onCommand(CommandId::ScenarioProperties);
+    }
+    bool ok = false;
 };
 
 } // namespace celltest

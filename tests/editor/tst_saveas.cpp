@@ -46,25 +46,7 @@ private:
     bool m_ok = false;
 };
 
-struct Scenario : OpenScenario
-{
-    Scenario(CMainFrame &frame, const QString &sit)
-    {
-        view->SetMainFrame(&frame);
-        ok = open(sit);
-    }
-    // Save As answered with `folder` and `name`.
-    bool saveAs(const QString &folder, const QString &name)
-    {
-        view->runSaveAsDialog = [=](CSaveAsDlg &d) {
-            d.m_strFolder = folder;
-            d.m_strName = name;
-            return int(QDialog::Accepted);
-        };
-        return view->SaveScenarioAs();
-    }
-    bool ok = false;
-};
+using Scenario = ScenarioWindow;
 
 } // namespace
 
@@ -233,11 +215,7 @@ void TestSaveAs::renameByPropertiesRefusesAnExistingScenario()
     QVERIFY(s.ok);
     s.doc->m_nEditKind = 4;
     const QStringList everything = entriesBelow(box.path());
-    s.view->runPropertiesDialog = [](CScenarioPropDlg &d) {
-        d.m_strName = QStringLiteral("B");
-        return int(QDialog::Accepted);
-    };
-    QVERIFY(s.view->onCommand(CommandId::ScenarioProperties));
+    QVERIFY(s.properties([](CScenarioPropDlg &d) { d.m_strName = QStringLiteral("B"); }));
     QCOMPARE(boxes.ids(), QList<int>{1013});
     QCOMPARE(s.doc->GetPathName(), sit);
     QCOMPARE(entriesBelow(box.path()), everything);

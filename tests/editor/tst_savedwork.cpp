@@ -17,12 +17,6 @@ using namespace celltest;
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every file a scenario file names (media, thumbnails, animation scenarios and the files
 // their lines name) that is not on disk.
 QStringList missingFilesNamedBy(const QString &sitPath)
@@ -60,31 +54,10 @@ QStringList withoutBackups(const QString &root)
 }
 
 // A scenario window's document and lists, with the recent files its host was told of.
-struct Scenario : OpenScenario
+struct Scenario : ScenarioWindow
 {
-    Scenario(CMainFrame &frame, const QString &sit)
-    {
-        view->SetMainFrame(&frame);
-        ok = open(sit);
-    }
+    using ScenarioWindow::ScenarioWindow;
     void AddToRecentFiles(const QString &path) override { recent << path; }
-    bool saveAs(const QString &folder, const QString &name)
-    {
-        view->runSaveAsDialog = [=](CSaveAsDlg &d) {
-            d.m_strFolder = folder;
-            d.m_strName = name;
-            return int(QDialog::Accepted);
-        };
-        return view->SaveScenarioAs();
-    }
-    void properties(const std::function<void(CScenarioPropDlg &)> &change)
-    {
-        view->runPropertiesDialog = [=](CScenarioPropDlg &d) {
-            change(d);
-            return int(QDialog::Accepted);
-        };
-        QVERIFY(view->onCommand(CommandId::ScenarioProperties));
-    }
     // Closing the window, answering the question to save with `answer`.
     bool close(testutils::RecordingMessageBoxes &boxes, QMessageBox::StandardButton answer)
     {
@@ -95,7 +68,6 @@ struct Scenario : OpenScenario
         return true;
     }
     QStringList recent;
-    bool ok = false;
 };
 
 } // namespace
@@ -136,12 +108,12 @@ void TestSavedWork::undoKeepsWhatWasSaved()
     const QString sit = writeFiveCells(work, QStringLiteral("A"));
     Scenario s(frame, sit);
     QVERIFY(s.ok);
-    s.properties([&](CScenarioPropDlg &d) {
+    QVERIFY(s.properties([&](CScenarioPropDlg &d) {
         if (change == u"grade")
             d.m_nJpegGrade = 100;
         else
             d.m_strName = QStringLiteral("C");
-    });
+    }));
     QCOMPARE(s.doc->m_nEditKind, 5);
     if (saveAs)
         QVERIFY(s.saveAs(work, QStringLiteral("B")));
@@ -178,7 +150,7 @@ void TestSavedWork::renameThenCloseWithoutSaving()
     const QByteArray aBefore = bytesOf(sit);
     // An unsaved edit, then a rename, then another edit.
     QCOMPARE(s.view->InsertFileAsCell(1, outside, true), 1);
-    s.properties([](CScenarioPropDlg &d) { d.m_strName = QStringLiteral("C"); });
+    QVERIFY(s.properties([](CScenarioPropDlg &d) { d.m_strName = QStringLiteral("C"); }));
     const QString cSit = QDir(work).filePath(QStringLiteral("C/C.SIT"));
     QCOMPARE(s.doc->GetPathName(), cSit);
     const QByteArray cWritten = bytesOf(cSit);
@@ -292,9 +264,9 @@ void TestSavedWork::refusedRenameKeepsTheUndoBeforeIt()
     writeFiveCells(work, QStringLiteral("B"));
     Scenario s(frame, sit);
     QVERIFY(s.ok);
-    s.properties([](CScenarioPropDlg &d) { d.m_nJpegGrade = 100; });
+    QVERIFY(s.properties([](CScenarioPropDlg &d) { d.m_nJpegGrade = 100; }));
     // A rename to a name that is taken is refused and changes nothing, Undo's record included.
-    s.properties([](CScenarioPropDlg &d) { d.m_strName = QStringLiteral("B"); });
+    QVERIFY(s.properties([](CScenarioPropDlg &d) { d.m_strName = QStringLiteral("B"); }));
     QCOMPARE(boxes.ids(), QList<int>{MessageId::kChooseOtherName});
     QCOMPARE(s.doc->GetPathName(), sit);
     QVERIFY(s.view->onCommand(CommandId::EditUndo));

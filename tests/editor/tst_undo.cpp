@@ -14,12 +14,6 @@ using namespace celltest;
 namespace {
 
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A short RIFF/WAVE file.
 QString writeWave(const QString &path)
 {
@@ -58,12 +52,11 @@ enum Edit {
     ShapeInSideView,
 };
 
-struct Scenario : OpenScenario
+struct Scenario : ScenarioWindow
 {
     Scenario(CMainFrame &frame, const QString &sit)
+        : ScenarioWindow(frame, sit)
     {
-        view->SetMainFrame(&frame);
-        ok = open(sit);
         side = std::make_unique<CmyView>(doc.get());
         side->SetCellView(view.get());
         QObject::connect(view.get(), &CQVX2View::sideRowChanged, side.get(), &CmyView::ShowRow);
@@ -75,7 +68,6 @@ struct Scenario : OpenScenario
         view->CleanScenarioFolder();
     }
     std::unique_ptr<CmyView> side;
-    bool ok = false;
 };
 
 } // namespace
@@ -179,29 +171,21 @@ void TestUndo::undoGivesBackTheScenario()
         QVERIFY(view->onCommand(CommandId::CellProperties));
         break;
     case ColourAndGrade:
-        view->runPropertiesDialog = [](CScenarioPropDlg &d) {
+        QVERIFY(s.properties([](CScenarioPropDlg &d) {
             d.m_nColor = 5;
             d.m_nJpegGrade = 100;
-            return int(QDialog::Accepted);
-        };
-        QVERIFY(view->onCommand(CommandId::ScenarioProperties));
+        }));
         QCOMPARE(s.doc->m_header.m_nBgColor, 5);
         break;
     case Music:
-        view->runPropertiesDialog = [&](CScenarioPropDlg &d) {
+        QVERIFY(s.properties([&](CScenarioPropDlg &d) {
             d.m_bMusic = 1;
             d.m_strMusic = wave;
-            return int(QDialog::Accepted);
-        };
-        QVERIFY(view->onCommand(CommandId::ScenarioProperties));
+        }));
         QVERIFY(s.doc->m_header.m_strMusic.startsWith(QLatin1String("DCSD")));
         break;
     case Rename:
-        view->runPropertiesDialog = [](CScenarioPropDlg &d) {
-            d.m_strName = QStringLiteral("B");
-            return int(QDialog::Accepted);
-        };
-        QVERIFY(view->onCommand(CommandId::ScenarioProperties));
+        QVERIFY(s.properties([](CScenarioPropDlg &d) { d.m_strName = QStringLiteral("B"); }));
         QCOMPARE(boxes.shown.size() ? boxes.shown.first().text : QString(), QString());
         QCOMPARE(QFileInfo(s.doc->GetPathName()).fileName(), QStringLiteral("B.SIT"));
         QVERIFY(QFileInfo::exists(QDir(work).filePath(QStringLiteral("B/B/SUBD0000/SHAPE001.JPG"))));

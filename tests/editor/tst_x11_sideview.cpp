@@ -28,12 +28,6 @@ const QByteArray kFiveShapes = "[Project]\nSUBD0000\nVERSION=02.00\nBG_COLOR=000
                                "SHAPE003.JPG,MANU,0000,NONE     ,0600,0100,0100,0300\n"
                                "SHAPE004.JPG,MANU,0000,NONE     ,0600,0500,0100,0100\n[/Data]\n";
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Both panes of a scenario window, as the child frame lays them out.
 struct Window : OpenScenario
 {
@@ -409,7 +403,7 @@ void TestSideView::unreadableShapeToldAfterPainting()
     CMainFrame frame;
     Window w(frame, writeScenarioWithFiveShapes(sandbox.path()));
     QVERIFY(w.ok);
-    for (const QString name : {QStringLiteral("SHAPE002.JPG"), QStringLiteral("SHAPE004.JPG")}) {
+    for (const QString &name : {QStringLiteral("SHAPE002.JPG"), QStringLiteral("SHAPE004.JPG")}) {
         const QString path = QDir(w.dataFolder()).filePath(QStringLiteral("SUBD0000/") + name);
         QFile::remove(path);
         if (!bytes.isEmpty())

@@ -26,6 +26,7 @@ namespace editsequence {
 
 namespace {
 
+using celltest::bytesOf;
 using celltest::entriesBelow;
 using celltest::sitRows;
 
@@ -56,12 +57,6 @@ struct Transition
     const char *direction;
 };
 const Transition kTransitions[] = {{"NONE", "NONE"}, {"COVR", "LE  "}, {"WIPE", "LE  "}, {"BLND", "VERT"}};
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray digestOf(const QString &path)
 {

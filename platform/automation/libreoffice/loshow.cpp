@@ -24,7 +24,8 @@ namespace automation::lo {
 
 namespace {
 
-constexpr int kQuietMs = 150;            // no event and no screen change for this long: settled
+constexpr int kQuietMs = 150;            // without screen reports: no event and no change for this long
+constexpr int kQuietAfterIdleMs = 40;    // with them: no change for this long once the office went idle
 constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run (without reports)
 constexpr int kPollMs = 30;              // between looks at the show
 constexpr int kReportedPollMs = 10;      // the same where a look costs no picture of the screen
@@ -326,6 +327,7 @@ void ShowRunner::startShow()
         m_session->call([&] { m_controller->addSlideShowListener(listenerRefOf(m_listener.get())); });
     }
     m_stepStartedMs = now();
+    m_idleAtEventCount = -1;
 }
 
 SlideShowWindowPtr ShowRunner::run()
@@ -364,12 +366,7 @@ SlideShowWindowPtr ShowRunner::run()
     // A show started while the office still works through what loading and the changes
     // above queued on its loop (layout, the animation model catching up with the tree)
     // never shows its first slide: the office is let run until it has nothing left to do.
-    m_session->call([&] {
-        uno::Reference<awt::XToolkitExperimental> toolkit(awt::Toolkit::create(m_session->office().context()),
-                                                          uno::UNO_QUERY);
-        if (toolkit.is())
-            toolkit->processEventsToIdle();
-    });
+    runOfficeToIdle();
     startShow();
 
     const qint64 deadline = now() + 10000;
@@ -451,15 +448,26 @@ bool ShowRunner::settled()
     // The show reports its start before the first slide is up: that slide counts from the
     // event that shows it.
     const bool eventsDone = e.count > 0 && e.openEffects == 0 && (!m_firstSlidePending || e.slideShown)
-                            && (!e.slideEnded || e.newSlideBegan || e.paused) && t - e.lastAtMs >= kQuietMs;
+                            && (!e.slideEnded || e.newSlideBegan || e.paused);
     // The screen is also watched while effects run, so that a picture that keeps moving (a
     // film) counts as a show that is alive.
     if (m_screenReported) {
         m_quietSinceMs = qMax(m_session->office().display().lastScreenChangeMs(), m_stepStartedMs);
-        return eventsDone && t - m_quietSinceMs >= kQuietMs;
+        if (!eventsDone)
+            return false;
+        if (m_idleAtEventCount != e.count) {
+            // The events say the step is over; the office may still have the step's last
+            // pictures, or the start of what follows, waiting on its loop. Once it has run
+            // everything that was due, all it drew has gone to the display.
+            runOfficeToIdle();
+            m_idleAtEventCount = e.count;
+            m_idleAtMs = now();
+            return false;
+        }
+        return t - qMax(m_quietSinceMs, m_idleAtMs) >= kQuietAfterIdleMs;
     }
     // Without reports, by comparing grabs (less often while effects run).
-    if (eventsDone || t - m_lastGrabMs >= kBusyGrabIntervalMs) {
+    if ((eventsDone && t - e.lastAtMs >= kQuietMs) || t - m_lastGrabMs >= kBusyGrabIntervalMs) {
         m_lastGrabMs = t;
         const QImage screen = grab(m_session->office().display().screenSize());
         if (screen.isNull() || screen != m_lastScreen) {
@@ -468,7 +476,17 @@ bool ShowRunner::settled()
             return false;
         }
     }
-    return eventsDone && t - m_quietSinceMs >= kQuietMs;
+    return eventsDone && t - e.lastAtMs >= kQuietMs && t - m_quietSinceMs >= kQuietMs;
+}
+
+void ShowRunner::runOfficeToIdle()
+{
+    m_session->call([&] {
+        if (!m_toolkit.is())
+            m_toolkit.set(awt::Toolkit::create(m_session->office().context()), uno::UNO_QUERY);
+        if (m_toolkit.is())
+            m_toolkit->processEventsToIdle();
+    });
 }
 
 void ShowRunner::processEvents(int maxMs)
@@ -523,6 +541,7 @@ void ShowRunner::processEvents(int maxMs)
                 // may never show its first slide; started again, it does.
                 m_session->call([&] { m_controller->removeSlideShowListener(listenerRefOf(m_listener.get())); });
                 m_listener->reset();
+                m_idleAtEventCount = -1;
                 qCDebug(lcOfficeTiming, "show-restarted %lld", t - m_stepStartedMs);
                 startShow();
             }
@@ -558,6 +577,7 @@ void ShowRunner::deliverStep()
     if (m_state != State::Stepping)
         return;
     m_listener->reset();
+    m_idleAtEventCount = -1;
     m_lastScreen = QImage();
     m_stepStartedMs = now();
     m_session->call([&] { m_controller->gotoNextEffect(); });
@@ -581,6 +601,7 @@ void ShowRunner::endShow(bool deliver)
         Clock::instance()->wait(50);
     }
     m_controller.clear();
+    m_toolkit.clear();
     m_window = 0;
     if (!deliver)
         return;

@@ -2,6 +2,7 @@
 
 #include "losession.h"
 
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/document/XEventBroadcaster.hpp>
 #include <com/sun/star/presentation/XSlideShowController.hpp>
 #include <rtl/ref.hxx>
@@ -53,6 +54,7 @@ private:
 
     void startShow();
     bool settled();
+    void runOfficeToIdle();
     void deliverStep();
     void endShow(bool deliver);
     [[noreturn]] void fail(const QString &why);
@@ -73,6 +75,9 @@ private:
     qint64 m_stepStartedMs = 0;
     qint64 m_quietSinceMs = 0;
     qint64 m_lastGrabMs = 0;
+    int m_idleAtEventCount = -1;   // the office ran to idle once the step's events came to this
+    qint64 m_idleAtMs = 0;
+    css::uno::Reference<css::awt::XToolkitExperimental> m_toolkit;
     bool m_screenReported = false;   // the display reports screen changes (no grabs to settle)
     QImage m_lastScreen;
     double m_geometry[4] = {-1, -1, -1, -1};
