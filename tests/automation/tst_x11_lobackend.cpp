@@ -176,6 +176,7 @@ private slots:
     void embeddedPictureObjectsAreNamed();
     void transitionsRoundTrip();
     void shapeEffectsRoundTrip();
+    void effectsWrittenTogetherKeepTheirSteps();
     void timelineEditsEffects();
     void deletedEffectStaysDeleted();
     void deletedStepMovesTheLaterOnesUp();
@@ -417,6 +418,26 @@ void TestLoBackend::shapeEffectsRoundTrip()
     anim->SetAnimate(kFalse);
     QCOMPARE(anim->Animate(), kFalse);
     QCOMPARE(slide->TimeLine()->MainSequence()->Count(), 1);
+}
+
+void TestLoBackend::effectsWrittenTogetherKeepTheirSteps()
+{
+    // Effects written to several shapes of a slide, with no question about the slide's steps
+    // in between, reach the office's tree in one of its rewrites: each shape gets its own
+    // and keeps its step, and the slide gains no step.
+    PresentationPtr presentation = openDeck(QStringLiteral("pptx"));
+    SlidePtr slide = presentation->Slides()->Item(1);
+    ShapesPtr shapes = slide->Shapes();
+    AnimationSettingsPtr first = shapes->Item(1)->AnimationSettings();
+    AnimationSettingsPtr second = shapes->Item(2)->AnimationSettings();
+    first->SetEntryEffect(kEffectWipeFirst);
+    QCOMPARE(second->Animate(), kTrue);
+    second->SetEntryEffect(kEffectWipeFirst + 2);
+    QCOMPARE(first->AnimationOrder(), 1);
+    QCOMPARE(second->AnimationOrder(), 2);
+    QCOMPARE(first->EntryEffect(), lo::EffectTable::writtenAs(kEffectWipeFirst));
+    QCOMPARE(second->EntryEffect(), lo::EffectTable::writtenAs(kEffectWipeFirst + 2));
+    QCOMPARE(slide->TimeLine()->MainSequence()->Count(), 2);
 }
 
 void TestLoBackend::timelineEditsEffects()

@@ -26,16 +26,16 @@ namespace automation::lo {
 
 namespace {
 
-std::vector<uno::Reference<animations::XAnimationNode>> childrenOf(
-    const uno::Reference<animations::XAnimationNode> &node)
+// Calls `visit` with each child of `node` in turn until it returns false.
+template <typename Visit>
+void visitChildren(const uno::Reference<animations::XAnimationNode> &node, Visit &&visit)
 {
-    std::vector<uno::Reference<animations::XAnimationNode>> result;
     uno::Reference<container::XEnumerationAccess> access(node, uno::UNO_QUERY);
     if (!access.is())
-        return result;
+        return;
     uno::Reference<container::XEnumeration> e = access->createEnumeration();
     if (!e.is())
-        return result;
+        return;
     // One call per child: the end of the list is the enumeration's refusal, not a question
     // asked before each child.
     for (;;) {
@@ -43,12 +43,22 @@ std::vector<uno::Reference<animations::XAnimationNode>> childrenOf(
         try {
             next = e->nextElement();
         } catch (const container::NoSuchElementException &) {
-            break;
+            return;
         }
         uno::Reference<animations::XAnimationNode> child(next, uno::UNO_QUERY);
-        if (child.is())
-            result.push_back(child);
+        if (child.is() && !visit(child))
+            return;
     }
+}
+
+std::vector<uno::Reference<animations::XAnimationNode>> childrenOf(
+    const uno::Reference<animations::XAnimationNode> &node)
+{
+    std::vector<uno::Reference<animations::XAnimationNode>> result;
+    visitChildren(node, [&](const uno::Reference<animations::XAnimationNode> &child) {
+        result.push_back(child);
+        return true;
+    });
     return result;
 }
 
@@ -93,11 +103,35 @@ void findTarget(const uno::Reference<animations::XAnimationNode> &node, EffectNo
     uno::Reference<animations::XAnimate> animate(node, uno::UNO_QUERY);
     if (animate.is() && readTarget(animate->getTarget(), effect))
         return;
-    for (const auto &child : childrenOf(node)) {
+    // The children after the first that names a target are not asked.
+    visitChildren(node, [&](const uno::Reference<animations::XAnimationNode> &child) {
         findTarget(child, effect);
-        if (effect.shape.is())
-            return;
-    }
+        return !effect.shape.is();
+    });
+}
+
+// An effect node's own facts: its kind, preset and target (clickGroup left 0). False when
+// the node is no effect (an after-effect, a node of another kind).
+bool readEffectNode(const uno::Reference<animations::XAnimationNode> &node, EffectNode &effect)
+{
+    // One read of the node's user data for all that is taken from it.
+    const uno::Sequence<beans::NamedValue> data = node->getUserData();
+    sal_Int16 type = 0;
+    valueOf(data, "node-type") >>= type;
+    if (type < presentation::EffectNodeType::ON_CLICK || type > presentation::EffectNodeType::AFTER_PREVIOUS)
+        return false;
+    effect.node = node;
+    OUString text;
+    if (valueOf(data, "preset-id") >>= text)
+        effect.presetId = QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
+    text.clear();
+    if (valueOf(data, "preset-sub-type") >>= text)
+        effect.presetSubType = QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
+    sal_Int16 presetClass = 0;
+    valueOf(data, "preset-class") >>= presetClass;
+    effect.presetClass = presetClass;
+    findTarget(node, effect);
+    return true;
 }
 
 bool beginsOnNext(const uno::Reference<animations::XAnimationNode> &group)
@@ -140,7 +174,25 @@ uno::Reference<animations::XAnimationNode> mainSequenceOf(const uno::Reference<d
     return {};
 }
 
-std::vector<EffectNode> effectsOf(const uno::Reference<drawing::XDrawPage> &page, const EffectNodeSet &removed)
+const EffectNode *NodeFacts::of(const uno::Reference<animations::XAnimationNode> &node)
+{
+    auto known = m_known.find(node.get());
+    if (known == m_known.end()) {
+        Known read;
+        read.effect = readEffectNode(node, read.facts);
+        read.facts.node = node;
+        known = m_known.emplace(node.get(), std::move(read)).first;
+    }
+    return known->second.effect ? &known->second.facts : nullptr;
+}
+
+void NodeFacts::forget(const uno::Reference<animations::XAnimationNode> &node)
+{
+    m_known.erase(node.get());
+}
+
+std::vector<EffectNode> effectsOf(const uno::Reference<drawing::XDrawPage> &page, const EffectNodeSet &removed,
+                                  NodeFacts *facts)
 {
     std::vector<EffectNode> result;
     const uno::Reference<animations::XAnimationNode> sequence = mainSequenceOf(page);
@@ -151,26 +203,16 @@ std::vector<EffectNode> effectsOf(const uno::Reference<drawing::XDrawPage> &page
         ++group;
         for (const auto &afterGroup : childrenOf(clickGroup)) {
             for (const auto &node : childrenOf(afterGroup)) {
-                // One read of the node's user data for all that is taken from it.
-                const uno::Sequence<beans::NamedValue> data = node->getUserData();
-                sal_Int16 type = 0;
-                valueOf(data, "node-type") >>= type;
-                if (type < presentation::EffectNodeType::ON_CLICK
-                    || type > presentation::EffectNodeType::AFTER_PREVIOUS)
-                    continue;
                 EffectNode effect;
-                effect.node = node;
+                if (facts) {
+                    const EffectNode *known = facts->of(node);
+                    if (!known)
+                        continue;
+                    effect = *known;
+                } else if (!readEffectNode(node, effect)) {
+                    continue;
+                }
                 effect.clickGroup = group;
-                OUString text;
-                if (valueOf(data, "preset-id") >>= text)
-                    effect.presetId = QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
-                text.clear();
-                if (valueOf(data, "preset-sub-type") >>= text)
-                    effect.presetSubType = QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
-                sal_Int16 presetClass = 0;
-                valueOf(data, "preset-class") >>= presetClass;
-                effect.presetClass = presetClass;
-                findTarget(node, effect);
                 result.push_back(std::move(effect));
             }
         }
@@ -213,7 +255,8 @@ std::vector<EffectNode> effectsOfShape(const uno::Reference<drawing::XDrawPage> 
     return result;
 }
 
-std::vector<EffectNode> settledEffectsOf(const uno::Reference<drawing::XDrawPage> &page, const EffectNodeSet &removed)
+std::vector<EffectNode> settledEffectsOf(const uno::Reference<drawing::XDrawPage> &page, const EffectNodeSet &removed,
+                                         NodeFacts *facts, const std::vector<EffectNode> *firstRead)
 {
     const auto same = [](const std::vector<EffectNode> &a, const std::vector<EffectNode> &b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const EffectNode &x, const EffectNode &y) {
@@ -221,11 +264,11 @@ std::vector<EffectNode> settledEffectsOf(const uno::Reference<drawing::XDrawPage
                    && x.presetId == y.presetId && x.presetSubType == y.presetSubType;
         });
     };
-    std::vector<EffectNode> last = effectsOf(page, removed);
+    std::vector<EffectNode> last = firstRead ? withoutRemoved(*firstRead, removed) : effectsOf(page, removed, facts);
     // A rewrite takes a few milliseconds of the office's loop; reads that keep disagreeing
     // for long mean an office that edits on and on, and the latest read is as good as any.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::vector<EffectNode> again = effectsOf(page, removed);
+        std::vector<EffectNode> again = effectsOf(page, removed, facts);
         if (same(again, last))
             return again;
         last = std::move(again);

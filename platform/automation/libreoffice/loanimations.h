@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -33,10 +34,35 @@ css::uno::Reference<css::animations::XAnimationNode> mainSequenceOf(
 
 using EffectNodeSet = std::set<css::uno::Reference<css::animations::XAnimationNode>>;
 
+// What nodes of the tree say of themselves (whether they are effects, their preset and their
+// target), by node. A node keeps these until it is edited through the API: the office's own
+// rewrites of a tree move nodes and make new ones but leave a node's own data alone. So a
+// reader can keep them and ask a node once, where reading them takes most of the calls into
+// the office that a read of a tree makes. Whoever edits a node forgets it here.
+class NodeFacts
+{
+public:
+    // The facts of `node` (clickGroup left 0); null when it is no effect node.
+    const EffectNode *of(const css::uno::Reference<css::animations::XAnimationNode> &node);
+    void forget(const css::uno::Reference<css::animations::XAnimationNode> &node);
+    void clear() { m_known.clear(); }
+
+private:
+    struct Known
+    {
+        bool effect = false;
+        EffectNode facts;
+    };
+    // The bridge gives one proxy per remote node as long as one is held (the entries hold
+    // theirs), so the proxy's address identifies the node without asking the office.
+    std::map<const void *, Known> m_known;
+};
+
 // Every effect of the page's main sequence, in playing order, leaving out the nodes in
-// `removed`; a click group whose effects are all left out counts as gone.
+// `removed`; a click group whose effects are all left out counts as gone. With `facts`, what
+// is known of a node is taken from there and what is read is kept there.
 std::vector<EffectNode> effectsOf(const css::uno::Reference<css::drawing::XDrawPage> &page,
-                                  const EffectNodeSet &removed = {});
+                                  const EffectNodeSet &removed = {}, NodeFacts *facts = nullptr);
 
 // `effects` (as effectsOf read them) without the nodes in `removed`, numbered as effectsOf
 // would number them once those nodes were gone.
@@ -49,9 +75,11 @@ std::vector<EffectNode> effectsOfShape(const css::uno::Reference<css::drawing::X
 
 // Reads the page's effects until two reads in a row agree: the office rewrites a slide's
 // whole tree on its own loop after an edit through its shape properties, and a read that
-// meets such a rewrite half-way sees groups missing.
+// meets such a rewrite half-way sees groups missing. `firstRead`, when given, is a read (by
+// effectsOf, nothing left out) just made, taken as the first.
 std::vector<EffectNode> settledEffectsOf(const css::uno::Reference<css::drawing::XDrawPage> &page,
-                                         const EffectNodeSet &removed = {});
+                                         const EffectNodeSet &removed = {}, NodeFacts *facts = nullptr,
+                                         const std::vector<EffectNode> *firstRead = nullptr);
 
 // Makes an effect that animates one paragraph animate the whole shape instead.
 void targetWholeShape(const css::uno::Reference<css::animations::XAnimationNode> &node);

@@ -118,6 +118,8 @@ void Session::shutdown()
         doc->effectCache.clear();
         doc->rewrittenPages.clear();
         doc->removedEffects.clear();
+        doc->unsettledWrites.clear();
+        doc->nodeFacts.clear();
         doc->model.clear();
     }
     if (m_boxAnswerer.is() && m_office->isAlive() && !m_office->isLost()) {
@@ -379,6 +381,7 @@ public:
         m_s->checkAlive();
         if (m_s->show && m_s->show->isRunning())
             throw AutomationError(AutomationError::Failed, QStringLiteral("a show is already running"));
+        m_s->call([&] { settleWrittenEffects(*m_d); });
         m_s->show = std::make_unique<ShowRunner>(m_s, m_d);
         return m_s->show->run();
     }

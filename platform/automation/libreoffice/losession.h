@@ -77,6 +77,17 @@ struct Document
     // Pages whose tree this backend edited: the office rewrites such a tree on its own loop,
     // so they are read until two reads agree. An untouched page is read once.
     std::set<css::uno::Reference<css::drawing::XDrawPage>> rewrittenPages;
+    // What the effect nodes read so far say of themselves (see NodeFacts): a tree read after
+    // the office rewrote it asks only the new nodes.
+    NodeFacts nodeFacts;
+    // Entry effects written through the office's shape properties that its tree may not show
+    // yet, by page, in the order written: see writeEntryEffect in loshapes.cpp.
+    struct WrittenEffect
+    {
+        css::uno::Reference<css::uno::XInterface> shape;
+        int number = 0;
+    };
+    std::map<css::uno::Reference<css::drawing::XDrawPage>, std::vector<WrittenEffect>> unsettledWrites;
     // Effects deleted through the object model. They stay in the office's tree until the
     // show starts: the office keeps a model of its own beside the tree that follows a change
     // of the tree only later, on its loop, and an effect written through a shape's
@@ -165,6 +176,10 @@ const std::vector<css::uno::Reference<css::uno::XInterface>> &shapesOf(
 // every page: their effects are read afresh, and until they settle.
 void animationsEdited(Document &doc, const css::uno::Reference<css::drawing::XDrawPage> &page);
 void animationTreesChanged(Document &doc);
+
+// Waits until the office's trees show every entry effect written so far (see
+// writeEntryEffect in loshapes.cpp), and reads them afresh.
+void settleWrittenEffects(Document &doc);
 
 // Forgets what was kept of a deleted slide.
 void forgetPage(Document &doc, const css::uno::Reference<css::drawing::XDrawPage> &page);

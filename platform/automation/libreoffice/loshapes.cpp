@@ -37,23 +37,48 @@ bool hasProperty(const uno::Reference<beans::XPropertySet> &props, const char *n
     return info.is() && info->hasPropertyByName(OUString::createFromAscii(name));
 }
 
+void settleWrites(Document &doc, const PageRef &page);
+
 // Reading a slide's animations takes many calls into the office, and the capture reads
 // every shape's settings in turn: a slide's effects are kept until this backend edits the
 // slide's animations. Effects deleted through the object model are left out of what was
 // read, so a deletion needs no new read.
 const std::vector<EffectNode> &treeEffects(Document &doc, const PageRef &page)
 {
+    settleWrites(doc, page);
     auto cached = doc.effectCache.find(page);
     if (cached == doc.effectCache.end()) {
         const auto rewritten = doc.rewrittenPages.find(page);
         if (rewritten != doc.rewrittenPages.end()) {
-            cached = doc.effectCache.emplace(page, settledEffectsOf(page)).first;
+            cached = doc.effectCache.emplace(page, settledEffectsOf(page, {}, &doc.nodeFacts)).first;
             doc.rewrittenPages.erase(rewritten);
         } else {
-            cached = doc.effectCache.emplace(page, effectsOf(page)).first;
+            cached = doc.effectCache.emplace(page, effectsOf(page, {}, &doc.nodeFacts)).first;
         }
     }
     return cached->second;
+}
+
+bool writtenFor(const Document &doc, const PageRef &page, const ShapeRef &shape)
+{
+    const auto written = doc.unsettledWrites.find(page);
+    if (written == doc.unsettledWrites.end())
+        return false;
+    const ShapeRef wanted(shape, uno::UNO_QUERY);
+    return std::any_of(written->second.begin(), written->second.end(),
+                       [&](const Document::WrittenEffect &w) { return w.shape == wanted; });
+}
+
+// The page's effects for a question about one shape's own effects (not about where they
+// stand among the others): an entry effect written for another shape leaves this one's as
+// they are, so while the office has yet to show such a write, the tree as last read
+// answers it.
+const std::vector<EffectNode> &treeEffectsFor(Document &doc, const PageRef &page, const ShapeRef &shape)
+{
+    const auto cached = doc.effectCache.find(page);
+    if (cached != doc.effectCache.end() && !writtenFor(doc, page, shape))
+        return cached->second;
+    return treeEffects(doc, page);
 }
 
 std::vector<EffectNode> readEffects(Document &doc, const PageRef &page)
@@ -71,9 +96,37 @@ std::vector<EffectNode> shapeEffectsOf(const std::vector<EffectNode> &effects, c
     return result;
 }
 
+// The page's effects, of which at least the first `count` as the office's tree holds them
+// now: while effects written for some shapes wait to show in the tree, the tree as last read
+// answers for the effects before the first of those shapes' (the written ones take the
+// place of one of theirs or come at the end).
+std::vector<EffectNode> readLeadingEffects(Document &doc, const PageRef &page, int count)
+{
+    const auto cached = doc.effectCache.find(page);
+    if (cached != doc.effectCache.end() && doc.unsettledWrites.count(page)) {
+        int leading = 0;
+        for (const EffectNode &effect : cached->second) {
+            if (writtenFor(doc, page, effect.shape))
+                break;
+            if (!doc.removedEffects.count(effect.node))
+                ++leading;
+        }
+        if (count <= leading)
+            return withoutRemoved(cached->second, doc.removedEffects);
+    }
+    return readEffects(doc, page);
+}
+
+// The shape's effects with their click groups as the office's tree holds them now.
 std::vector<EffectNode> readShapeEffects(Document &doc, const PageRef &page, const ShapeRef &shape)
 {
     return shapeEffectsOf(readEffects(doc, page), shape);
+}
+
+// The shape's effects (see treeEffectsFor): their click groups may be out of date.
+std::vector<EffectNode> readOwnEffects(Document &doc, const PageRef &page, const ShapeRef &shape)
+{
+    return shapeEffectsOf(withoutRemoved(treeEffectsFor(doc, page, shape), doc.removedEffects), shape);
 }
 
 void removeEffect(Document &doc, const uno::Reference<animations::XAnimationNode> &node)
@@ -81,71 +134,110 @@ void removeEffect(Document &doc, const uno::Reference<animations::XAnimationNode
     doc.removedEffects.insert(node);
 }
 
+// Whether `effect` is what writing entry effect `number` makes.
+bool isWrittenAs(const EffectNode &effect, int number)
+{
+    const EffectRow *target = EffectTable::byNumber(EffectTable::writtenAs(number));
+    return effect.presetId == QLatin1String(target->presetId)
+           && effect.presetSubType == QLatin1String(target->presetSubType);
+}
+
+// Keeps the first of `effects` (one shape's) that writing `number` makes, and drops the
+// effects before it.
+bool keepFirstWritten(Document &doc, const std::vector<EffectNode> &effects, int number)
+{
+    const auto found = std::find_if(effects.begin(), effects.end(),
+                                    [&](const EffectNode &effect) { return isWrittenAs(effect, number); });
+    if (found == effects.end())
+        return false;
+    for (auto it = effects.begin(); it != found; ++it)
+        doc.removedEffects.insert(it->node);
+    return true;
+}
+
 // Writes the shape's entry effect through the office's conversion of its legacy effects:
 // that builds the preset's animation nodes, replacing the shape's effect in place (so the
 // shape keeps its step), or, where the office finds no effect of the whole shape to replace
-// (a text effect, no effect yet), adding one in a click group of its own at the end. The
-// office brings its tree up to date on a timer of its main loop, so the writer waits for the
-// new node; the shape's effects before it go, so that the written one is the shape's first.
+// (a text effect, no effect yet), adding one in a click group of its own at the end; the
+// shape's effects before it go, so that the written one is the shape's first.
+// The office brings its tree up to date on a timer of its main loop, once for all that was
+// written in the meantime: the write is noted and the page is read again, once the tree
+// shows it, when a question needs the tree as it now is (see settleWrites).
 void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape, int number)
 {
     const EffectRow *row = EffectTable::byNumber(number);
     if (!row || !row->presetId)
         throw AutomationError(AutomationError::Failed, QStringLiteral("%1 is not a shape effect").arg(number));
-    const EffectRow *target = EffectTable::byNumber(EffectTable::writtenAs(number));
-    const auto isTarget = [&](const EffectNode &effect) {
-        return effect.presetId == QLatin1String(target->presetId)
-               && effect.presetSubType == QLatin1String(target->presetSubType);
-    };
-    // Keeps the first effect of the target kind and drops the shape's effects before it.
-    const auto keepFirstTarget = [&](const std::vector<EffectNode> &effects) {
-        const auto found = std::find_if(effects.begin(), effects.end(), isTarget);
-        if (found == effects.end())
-            return false;
-        for (auto it = effects.begin(); it != found; ++it)
-            doc.removedEffects.insert(it->node);
-        return true;
-    };
-    const std::vector<EffectNode> tree = treeEffects(doc, page);
-    if (keepFirstTarget(shapeEffectsOf(withoutRemoved(tree, doc.removedEffects), shape)))
+    const std::vector<EffectNode> tree = treeEffectsFor(doc, page, shape);
+    if (keepFirstWritten(doc, shapeEffectsOf(withoutRemoved(tree, doc.removedEffects), shape), number))
         return;
     // The office replaces the shape's first effect, deleted here or not, and leaves it alone
     // when it already is of the kind asked for: then that one stays.
     const std::vector<EffectNode> all = shapeEffectsOf(tree, shape);
-    if (!all.empty() && isTarget(all.front())) {
+    if (!all.empty() && isWrittenAs(all.front(), number)) {
         doc.removedEffects.erase(all.front().node);
-        keepFirstTarget(shapeEffectsOf(withoutRemoved(tree, doc.removedEffects), shape));
+        keepFirstWritten(doc, shapeEffectsOf(withoutRemoved(tree, doc.removedEffects), shape), number);
         return;
     }
-    animationsEdited(doc, page);
     uno::Reference<beans::XPropertySet> props(shape, uno::UNO_QUERY_THROW);
     props->setPropertyValue("Effect", uno::Any(presentation::AnimationEffect(row->animationEffect)));
+    doc.unsettledWrites[page].push_back({ShapeRef(shape, uno::UNO_QUERY), number});
+}
+
+// Waits until the page's tree shows the entry effects written to it (see writeEntryEffect),
+// then reads it until two reads agree, and that is what the slide's effects are from now on.
+void settleWrites(Document &doc, const PageRef &page)
+{
+    const auto unsettled = doc.unsettledWrites.find(page);
+    if (unsettled == doc.unsettledWrites.end())
+        return;
+    const std::vector<Document::WrittenEffect> writes = std::move(unsettled->second);
+    doc.unsettledWrites.erase(unsettled);
+    doc.effectCache.erase(page);
     Clock *clock = Clock::instance();
-    const qint64 writtenMs = clock->nowMs();
-    const auto timed = qScopeGuard([&] { qCDebug(lcOfficeTiming, "effect-written %lld", clock->nowMs() - writtenMs); });
+    const qint64 startedMs = clock->nowMs();
+    const auto timed = qScopeGuard([&] {
+        // The time spent waiting, once for all the writes it covered.
+        for (size_t i = 0; i < writes.size(); ++i)
+            qCDebug(lcOfficeTiming, "effect-written %lld", i == 0 ? clock->nowMs() - startedMs : 0);
+    });
+    const auto shown = [&](const std::vector<EffectNode> &read, const Document::WrittenEffect &w) {
+        const auto effects = shapeEffectsOf(withoutRemoved(read, doc.removedEffects), w.shape);
+        return std::any_of(effects.begin(), effects.end(),
+                           [&](const EffectNode &effect) { return isWrittenAs(effect, w.number); });
+    };
     // A bound for an office that never writes it, not a wait for it: a busy machine delays
     // the office's loop by seconds.
-    const qint64 deadline = clock->nowMs() + 15000;
+    const qint64 deadline = startedMs + 15000;
     for (;;) {
-        // One read per look until the new effect is there; then reads until two agree, and
-        // that is what the slide's effects are from now on.
-        std::vector<EffectNode> effects = shapeEffectsOf(effectsOf(page, doc.removedEffects), shape);
-        if (std::any_of(effects.begin(), effects.end(), isTarget)) {
-            std::vector<EffectNode> settled = settledEffectsOf(page);
-            effects = shapeEffectsOf(withoutRemoved(settled, doc.removedEffects), shape);
-            if (keepFirstTarget(effects)) {
+        // One read per look until the written effects are there; then reads until two agree
+        // (that one the first).
+        const std::vector<EffectNode> read = effectsOf(page, {}, &doc.nodeFacts);
+        if (std::all_of(writes.begin(), writes.end(), [&](const auto &w) { return shown(read, w); })) {
+            std::vector<EffectNode> settled = settledEffectsOf(page, {}, &doc.nodeFacts, &read);
+            bool kept = true;
+            for (const Document::WrittenEffect &w : writes)
+                kept = keepFirstWritten(doc, shapeEffectsOf(withoutRemoved(settled, doc.removedEffects), w.shape),
+                                        w.number) && kept;
+            if (kept) {
                 doc.effectCache[page] = std::move(settled);
                 doc.rewrittenPages.erase(page);
                 return;
             }
         }
         if (clock->nowMs() > deadline) {
-            QStringList found;
-            for (const EffectNode &effect : effects)
-                found << effect.presetId + QLatin1Char(' ') + effect.presetSubType;
-            throw AutomationError(AutomationError::Failed, QStringLiteral("effect %1 was not written (the shape has: %2)")
-                                                               .arg(number)
-                                                               .arg(found.join(QStringLiteral(", "))));
+            for (const Document::WrittenEffect &w : writes) {
+                if (shown(read, w))
+                    continue;
+                QStringList found;
+                for (const EffectNode &effect : shapeEffectsOf(withoutRemoved(read, doc.removedEffects), w.shape))
+                    found << effect.presetId + QLatin1Char(' ') + effect.presetSubType;
+                throw AutomationError(AutomationError::Failed,
+                                      QStringLiteral("effect %1 was not written (the shape has: %2)")
+                                          .arg(w.number)
+                                          .arg(found.join(QStringLiteral(", "))));
+            }
+            throw AutomationError(AutomationError::Failed, QStringLiteral("the written effects did not settle"));
         }
         clock->wait(20);
     }
@@ -153,7 +245,7 @@ void writeEntryEffect(Document &doc, const PageRef &page, const ShapeRef &shape,
 
 void removeEffectsOf(Document &doc, const PageRef &page, const ShapeRef &shape)
 {
-    for (const EffectNode &effect : readShapeEffects(doc, page, shape))
+    for (const EffectNode &effect : readOwnEffects(doc, page, shape))
         doc.removedEffects.insert(effect.node);
 }
 
@@ -181,7 +273,7 @@ public:
     int EntryEffect() override
     {
         return m_s->call([&] {
-            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
+            const auto effects = readOwnEffects(*m_d, m_page, m_shape);
             if (effects.empty())
                 return kEffectNone;
             if (effects.front().presetClass != presentation::EffectPresetClass::ENTRANCE)
@@ -236,7 +328,7 @@ public:
     int TextLevelEffect() override
     {
         return m_s->call([&] {
-            for (const EffectNode &effect : readShapeEffects(*m_d, m_page, m_shape))
+            for (const EffectNode &effect : readOwnEffects(*m_d, m_page, m_shape))
                 if (effect.paragraph)
                     return 1;
             return kTextLevelNone;
@@ -251,12 +343,13 @@ public:
             }
             // Paragraph by paragraph becomes the whole text at once: the first paragraph's
             // effect is made the whole shape's, in its place, and the others go.
-            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
+            const auto effects = readOwnEffects(*m_d, m_page, m_shape);
             if (effects.empty() || !effects.front().paragraph)
                 return;
             for (size_t k = 1; k < effects.size(); ++k)
                 removeEffect(*m_d, effects[k].node);
             animationsEdited(*m_d, m_page);
+            m_d->nodeFacts.forget(effects.front().node);
             targetWholeShape(effects.front().node);
             const int number = EffectTable::shapeEffectNumber(effects.front().presetId, effects.front().presetSubType);
             if (!EffectTable::byNumber(number))
@@ -266,7 +359,7 @@ public:
     int TextUnitEffect() override
     {
         return m_s->call([&] {
-            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
+            const auto effects = readOwnEffects(*m_d, m_page, m_shape);
             return effects.empty() || effects.front().iterateType < 0 ? kTextUnitByParagraph
                                                                       : effects.front().iterateType;
         });
@@ -274,10 +367,11 @@ public:
     void SetTextUnitEffect(int value) override
     {
         m_s->call([&] {
-            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
+            const auto effects = readOwnEffects(*m_d, m_page, m_shape);
             animationsEdited(*m_d, m_page);
             for (const EffectNode &effect : effects) {
                 uno::Reference<animations::XIterateContainer> iterate(effect.node, uno::UNO_QUERY);
+                m_d->nodeFacts.forget(effect.node);
                 if (iterate.is())
                     iterate->setIterateType(sal_Int16(value));
             }
@@ -285,14 +379,14 @@ public:
     }
     int Animate() override
     {
-        return m_s->call([&] { return readShapeEffects(*m_d, m_page, m_shape).empty() ? kFalse : kTrue; });
+        return m_s->call([&] { return readOwnEffects(*m_d, m_page, m_shape).empty() ? kFalse : kTrue; });
     }
     void SetAnimate(int value) override
     {
         m_s->call([&] {
             if (value == kFalse)
                 removeEffectsOf(*m_d, m_page, m_shape);
-            else if (readShapeEffects(*m_d, m_page, m_shape).empty())
+            else if (readOwnEffects(*m_d, m_page, m_shape).empty())
                 writeEntryEffect(*m_d, m_page, m_shape, kEffectCut);
         });
     }
@@ -558,7 +652,7 @@ class LoEffect : public Effect, public UnoIdentity, public std::enable_shared_fr
 public:
     LoEffect(SessionPtr s, DocumentPtr d, PageRef page, EffectNode node)
         : m_s(std::move(s)), m_d(std::move(d)), m_page(std::move(page)), m_node(std::move(node)) {}
-    uno::Reference<uno::XInterface> identity() const override { return m_node.node; }
+    uno::Reference<uno::XInterface> identity() const override { return current().node; }
     bool IsSameObject(const Object &o) const override { return sameUnoObject(this, o); }
 
     ShapePtr Shape() override
@@ -571,13 +665,13 @@ public:
     void Delete() override
     {
         m_s->checkAlive();
-        removeEffect(*m_d, m_node.node);
+        removeEffect(*m_d, current().node);
     }
     int EffectType() override
     {
         m_s->checkAlive();
         int type = 0, direction = 0;
-        EffectTable::timelineEffect(m_node.presetId, m_node.presetSubType, &type, &direction);
+        EffectTable::timelineEffect(current().presetId, current().presetSubType, &type, &direction);
         return type;
     }
     void SetEffectType(int type) override
@@ -593,24 +687,25 @@ public:
     int Exit() override
     {
         m_s->checkAlive();
-        return m_node.presetClass == presentation::EffectPresetClass::EXIT ? kTrue : kFalse;
+        return current().presetClass == presentation::EffectPresetClass::EXIT ? kTrue : kFalse;
     }
 
     void apply(int direction)
     {
         int type = m_pendingType;
         if (type == 0) {
-            int current = 0, unused = 0;
-            EffectTable::timelineEffect(m_node.presetId, m_node.presetSubType, &current, &unused);
-            type = current;
+            int now = 0, unused = 0;
+            EffectTable::timelineEffect(current().presetId, current().presetSubType, &now, &unused);
+            type = now;
         }
         const EffectRow *row = EffectTable::byTimeline(type, direction);
         if (!row)
             throw AutomationError(AutomationError::Failed, QStringLiteral("effect type %1 cannot be set").arg(type));
+        current();
         m_s->call([&] {
             if (!m_node.shape.is())
                 throw AutomationError(AutomationError::Failed, QStringLiteral("the effect animates no shape"));
-            const auto before = readShapeEffects(*m_d, m_page, m_node.shape);
+            const auto before = readOwnEffects(*m_d, m_page, m_node.shape);
             if (!before.empty() && before.front().node != m_node.node) {
                 // The office can rewrite only a shape's first effect. A later one (an exit,
                 // an emphasis) of a shape that has already appeared would show nothing new
@@ -622,17 +717,31 @@ public:
             // The office's writer replaces the shape's effect in place; this effect becomes
             // the one it wrote.
             writeEntryEffect(*m_d, m_page, m_node.shape, row->number);
-            const auto after = readShapeEffects(*m_d, m_page, m_node.shape);
-            if (!after.empty())
-                m_node = after.front();
+            m_rewritten = true;
         });
     }
 
 private:
+    // The effect as the office's tree holds it: once its type was written, the shape's first
+    // effect, looked up when it is next needed (the office writes it on its own loop).
+    const EffectNode &current() const
+    {
+        if (m_rewritten) {
+            m_s->call([&] {
+                const auto after = readOwnEffects(*m_d, m_page, m_node.shape);
+                if (!after.empty())
+                    m_node = after.front();
+            });
+            m_rewritten = false;
+        }
+        return m_node;
+    }
+
     SessionPtr m_s;
     DocumentPtr m_d;
     PageRef m_page;
-    EffectNode m_node;
+    mutable EffectNode m_node;
+    mutable bool m_rewritten = false;
     int m_pendingType = 0;
 };
 
@@ -652,7 +761,7 @@ public:
     EffectPtr Item(int index) override
     {
         return m_s->call([&]() -> EffectPtr {
-            const auto effects = readEffects(*m_d, m_page);
+            const auto effects = readLeadingEffects(*m_d, m_page, index);
             if (index < 1 || index > int(effects.size()))
                 throw AutomationError(AutomationError::BadIndex, QStringLiteral("no effect %1").arg(index));
             return std::make_shared<LoEffect>(m_s, m_d, m_page, effects[size_t(index - 1)]);
@@ -664,7 +773,7 @@ public:
         if (!identity)
             throw AutomationError(AutomationError::Failed, QStringLiteral("not a shape of this program"));
         return m_s->call([&]() -> EffectPtr {
-            const auto effects = readShapeEffects(*m_d, m_page, identity->identity());
+            const auto effects = readOwnEffects(*m_d, m_page, identity->identity());
             if (effects.empty())
                 throw AutomationError(AutomationError::Failed, QStringLiteral("the shape has no effect"));
             return std::make_shared<LoEffect>(m_s, m_d, m_page, effects.front());
@@ -711,6 +820,9 @@ const std::vector<ShapeRef> &shapesOf(Document &doc, const PageRef &page)
 
 void animationsEdited(Document &doc, const PageRef &page)
 {
+    // What was written through the office goes into its tree first, and not after an edit
+    // of the tree from here: its model of the slide would no longer match the tree.
+    settleWrites(doc, page);
     doc.effectCache.erase(page);
     doc.rewrittenPages.insert(page);
 }
@@ -718,14 +830,24 @@ void animationsEdited(Document &doc, const PageRef &page)
 void animationTreesChanged(Document &doc)
 {
     doc.effectCache.clear();
+    doc.nodeFacts.clear();
     for (const PageRef &page : doc.pages)
         doc.rewrittenPages.insert(page);
     for (const auto &[slide, master] : doc.masters)
         doc.rewrittenPages.insert(master);
 }
 
+void settleWrittenEffects(Document &doc)
+{
+    while (!doc.unsettledWrites.empty()) {
+        const PageRef page = doc.unsettledWrites.begin()->first;   // a copy: settling forgets the entry
+        settleWrites(doc, page);
+    }
+}
+
 void forgetPage(Document &doc, const PageRef &page)
 {
+    doc.unsettledWrites.erase(page);
     doc.pages.erase(std::remove(doc.pages.begin(), doc.pages.end(), page), doc.pages.end());
     doc.effectCache.erase(page);
     doc.rewrittenPages.erase(page);
