@@ -62,12 +62,24 @@ CFileListCtrl::CFileListCtrl(CFileListModel *model, QWidget *parent)
     : QStackedWidget(parent), m_model(model)
 {
     auto *icons = new DragForwardingView<QListView>;
-    auto *details = new DragForwardingView<QTreeView>;
     m_icons = icons;
-    m_details = details;
     m_icons->setModel(model);
     m_icons->setItemDelegate(new CellBoundDelegate(m_icons));
-    m_details->setModel(model);
+    prepare(m_icons);
+    icons->onBeginDrag = [this](int row) { emit beginDrag(row); };
+    icons->onContextMenu = [this](const QPoint &pos, int row) { emit contextMenuRequested(pos, row); };
+    addWidget(m_icons);
+    // The details view is made when it is first shown: the bar opens with large icons.
+    setStyle(LargeIcons);
+}
+
+QTreeView *CFileListCtrl::detailView()
+{
+    if (m_details)
+        return m_details;
+    auto *details = new DragForwardingView<QTreeView>;
+    m_details = details;
+    m_details->setModel(m_model);
     QItemSelectionModel *own = m_details->selectionModel();
     m_details->setSelectionModel(m_icons->selectionModel());
     delete own;
@@ -81,24 +93,22 @@ CFileListCtrl::CFileListCtrl(CFileListModel *model, QWidget *parent)
     m_details->setColumnWidth(1, 80);
     m_details->setColumnWidth(2, 64);
     m_details->setColumnWidth(3, 64);
-    connect(m_details->header(), &QHeaderView::sectionClicked, model, &CFileListModel::OnColumnClick);
-
-    for (auto *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)}) {
-        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setDragEnabled(true);
-        view->setDragDropMode(QAbstractItemView::DragOnly);
-        wire(view);
-    }
-    icons->onBeginDrag = [this](int row) { emit beginDrag(row); };
+    connect(m_details->header(), &QHeaderView::sectionClicked, m_model, &CFileListModel::OnColumnClick);
+    prepare(m_details);
     details->onBeginDrag = [this](int row) { emit beginDrag(row); };
-    icons->onContextMenu = [this](const QPoint &pos, int row) { emit contextMenuRequested(pos, row); };
     details->onContextMenu = [this](const QPoint &pos, int row) { emit contextMenuRequested(pos, row); };
-
-    addWidget(m_icons);
     addWidget(m_details);
-    setStyle(LargeIcons);
+    return m_details;
+}
+
+void CFileListCtrl::prepare(QAbstractItemView *view)
+{
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setDragEnabled(true);
+    view->setDragDropMode(QAbstractItemView::DragOnly);
+    wire(view);
 }
 
 void CFileListCtrl::wire(QAbstractItemView *view)
@@ -116,7 +126,7 @@ QItemSelectionModel *CFileListCtrl::selectionModel() const
 
 QAbstractItemView *CFileListCtrl::currentView() const
 {
-    return m_style == Details ? static_cast<QAbstractItemView *>(m_details) : m_icons;
+    return m_style == Details && m_details ? static_cast<QAbstractItemView *>(m_details) : m_icons;
 }
 
 void CFileListCtrl::setStyle(int style)
@@ -160,6 +170,8 @@ void CFileListCtrl::setStyle(int style)
         m_icons->setDragEnabled(true);
         m_icons->setDragDropMode(QAbstractItemView::DragOnly);
     }
+    if (style == Details)
+        detailView();
     setCurrentWidget(currentView());
 }
 

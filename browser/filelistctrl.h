@@ -21,7 +21,7 @@ public:
     CFileListModel *model() const { return m_model; }
     QItemSelectionModel *selectionModel() const;
     QAbstractItemView *currentView() const;
-    QTreeView *detailView() const { return m_details; }
+    QTreeView *detailView();
     QListView *iconView() const { return m_icons; }
 
     int style() const { return m_style; }
@@ -39,10 +39,11 @@ signals:
     void contextMenuRequested(const QPoint &globalPos, int row);
 
 private:
+    void prepare(QAbstractItemView *view);
     void wire(QAbstractItemView *view);
 
     CFileListModel *m_model;
     QListView *m_icons;
-    QTreeView *m_details;
+    QTreeView *m_details = nullptr;
     int m_style = LargeIcons;
 };

@@ -8,9 +8,12 @@
 #include <QDirIterator>
 #include <QFileIconProvider>
 #include <QFileSystemWatcher>
+#include <QFuture>
+#include <QIcon>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
@@ -49,7 +52,33 @@ bool isSystemVolume(const QStorageInfo &volume)
     return false;
 }
 
+// The icon theme's index is read once per process, on the first theme icon: tens of
+// milliseconds of parsing that need not stand between the start and the first picture.
+QFuture<void> s_iconPrefetch;
+
+void waitForIconPrefetch()
+{
+    if (s_iconPrefetch.isValid()) {
+        s_iconPrefetch.waitForFinished();
+        s_iconPrefetch = QFuture<void>();
+    }
+}
+
 } // namespace
+
+void CFolderTreeCtrl::PrefetchIcons()
+{
+    if (s_iconPrefetch.isValid())
+        return;
+    // The theme's name is settled here, on the window's thread; the other thread only reads
+    // the theme and leaves the icons it looked up in Qt's cache.
+    if (QIcon::themeName().isEmpty())
+        return;
+    s_iconPrefetch = QtConcurrent::run([] {
+        QIcon::fromTheme(QStringLiteral("folder"));
+        QIcon::fromTheme(QStringLiteral("drive-harddisk"));
+    });
+}
 
 CFolderTreeCtrl::CFolderTreeCtrl(QWidget *parent) : QTreeWidget(parent)
 {
@@ -104,8 +133,10 @@ QList<CFolderTreeCtrl::Root> CFolderTreeCtrl::DefaultRoots()
 const QIcon &CFolderTreeCtrl::itemIcon(bool volume)
 {
     QIcon &icon = volume ? m_driveIcon : m_folderIcon;
-    if (icon.isNull())
+    if (icon.isNull()) {
+        waitForIconPrefetch();
         icon = QFileIconProvider().icon(volume ? QAbstractFileIconProvider::Drive : QAbstractFileIconProvider::Folder);
+    }
     return icon;
 }
 

@@ -33,6 +33,11 @@ public:
 
     // The home folder and the volumes a user can browse (not the system's virtual ones).
     static QList<Root> DefaultRoots();
+    // Reads the desktop's icon theme on another thread while the program builds its main
+    // window; the tree's first folder icon waits for it. Called once, on the window's thread,
+    // by a program that shows the tree at start: until the first tree item is made nothing
+    // else of that program may look up theme icons.
+    static void PrefetchIcons();
     // Empties the tree, builds it from the roots (the home folder and the volumes mounted
     // now, or the fixed `roots`), selects and expands the first root.
     void FillFromDesktop();

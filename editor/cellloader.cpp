@@ -74,6 +74,13 @@ QString CCellLoader::MediaPath(const QString &name) const
     return CScenarioUtil::FindInFolder(DataFolder(), name);
 }
 
+bool CCellLoader::IsMediaFile(const QString &path) const
+{
+    if (m_pFolderIndex && m_pFolderIndex->Folder() == DataFolder())
+        return m_pFolderIndex->IsFile(path);
+    return isFile(path);
+}
+
 QSize CCellLoader::IconSize() const
 {
     // A list whose size is not set yet (no aspect chosen) still gets pictures of the
@@ -133,7 +140,7 @@ int CCellLoader::InsertCellFromRecord(int row, const CCellRecord &record)
     m_doc.SetModifiedFlag(true);
     // The name comes from a file: anything but a plain name would point out of the folder.
     const QString path = MediaPath(record.m_strFile);
-    if (!isFile(path)) {
+    if (!IsMediaFile(path)) {
         AppServices::ReportDataLossOnce(MessageId::kDataLoss);
         return -1;
     }
@@ -144,7 +151,7 @@ int CCellLoader::InsertCellFromRecord(int row, const CCellRecord &record)
     } else {
         const QString thumbName = CCellImporter::SmallCopyName(record.m_strFile);
         const QString thumbPath = MediaPath(thumbName);
-        job.thumbnail = isFile(thumbPath) ? thumbPath : QString();
+        job.thumbnail = IsMediaFile(thumbPath) ? thumbPath : QString();
         job.picture = path;
         job.thumbTarget = job.thumbnail.isEmpty() ? QDir(DataFolder()).filePath(thumbName) : thumbPath;
     }
@@ -170,7 +177,7 @@ int CCellLoader::InsertAnimationRow(int row, const QString &text, int modified)
     const QString stem = rvxName.chopped(4);
     const QString rvxPath = CScenarioUtil::IsPlainName(stem) ? MediaPath(rvxName) : QString();
     const QString thumbPath = rvxPath.isEmpty() ? QString() : MediaPath(stem + QStringLiteral(".JPS"));
-    if (!isFile(rvxPath) || !isFile(thumbPath)) {
+    if (!IsMediaFile(rvxPath) || !IsMediaFile(thumbPath)) {
         AppServices::ReportDataLossOnce(MessageId::kDataLoss);
         return -1;
     }
@@ -227,12 +234,12 @@ bool CCellLoader::CellFilesPresent(const CCellRecord &record) const
     if (kind == MediaKind::Animation) {
         const QString base = CScenarioUtil::GetField(name, u'=', 1);
         const QString rvx = CScenarioUtil::AddRvxExt(base);
-        return CScenarioUtil::IsPlainName(rvx) && isFile(MediaPath(rvx))
-               && isFile(MediaPath(rvx.chopped(4) + QStringLiteral(".JPS")));
+        return CScenarioUtil::IsPlainName(rvx) && IsMediaFile(MediaPath(rvx))
+               && IsMediaFile(MediaPath(rvx.chopped(4) + QStringLiteral(".JPS")));
     }
-    if (!isFile(MediaPath(name)))
+    if (!IsMediaFile(MediaPath(name)))
         return false;
-    return kind == MediaKind::Movie || isFile(MediaPath(CCellImporter::SmallCopyName(name)));
+    return kind == MediaKind::Movie || IsMediaFile(MediaPath(CCellImporter::SmallCopyName(name)));
 }
 
 QImage CCellLoader::MakeThumbnailBitmap(const QString &path, const QSize &size) const

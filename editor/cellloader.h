@@ -37,6 +37,8 @@ public:
     // A name of the data folder as it stands on disk (looked up in the batch's listing while
     // a batch runs); "" when it is not there or not a plain name.
     QString MediaPath(const QString &name) const;
+    // Whether a path MediaPath gave is a regular file; the batch's listing answers when it can.
+    bool IsMediaFile(const QString &path) const;
 
     // The size of the list thumbnails once the window has chosen it; until then pictures
     // are made at the scenario's aspect.

@@ -1,4 +1,5 @@
 #include "appservices.h"
+#include "foldertreectrl.h"
 #include "messageids.h"
 #include "qvx2app.h"
 #include "stringtable.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
             delete thread;
         });
     fontLookup->start();
+    CFolderTreeCtrl::PrefetchIcons();
 
     // The program speaks Japanese, so do the buttons and the file dialogs Qt brings along.
     QTranslator qtTexts;

@@ -3,6 +3,7 @@
 #include "appservices.h"
 #include "boundedfile.h"
 #include "cellrecord.h"
+#include "folderindex.h"
 #include "messageids.h"
 #include "scenarioutil.h"
 
@@ -106,14 +107,21 @@ QStringList filesEndingWith(const QString &folder, const QLatin1String &ext)
 {
     QStringList names;
     const QDir dir(folder);
-    // The name filter (any case) keeps a folder of hundreds of pictures from being looked at
-    // file by file; the exact ending is checked below.
-    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*") + ext},
-                                                   QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
-        const QString name = info.fileName();
-        if (name.size() > ext.size() && name.endsWith(ext))
+    // Only the names with the ending are looked at further: a folder of hundreds of pictures
+    // is not examined file by file.
+    for (const FolderEntry &entry : ListFolderEntries(folder)) {
+        const QString &name = entry.name;
+        if (name.size() <= ext.size() || !name.endsWith(ext))
+            continue;
+        if (entry.regularFile) {
+            names.append(name);
+            continue;
+        }
+        const QFileInfo info(dir.filePath(name));
+        if (info.isFile() && !info.isSymLink())
             names.append(name);
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
