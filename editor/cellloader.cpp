@@ -320,9 +320,9 @@ bool CCellLoader::ThumbnailsPending() const
     return m_loader->IsRunning() || !m_pendingJobs.isEmpty();
 }
 
-void CCellLoader::HoldThumbnails()
+void CCellLoader::HoldThumbnails(int ahead)
 {
-    m_loader->Hold();
+    m_loader->Hold(ahead);
     QTimer::singleShot(kHoldMs, this, &CCellLoader::ReleaseThumbnails);
 }
 

@@ -87,8 +87,9 @@ public:
     // list is about to show them).
     void MakeThumbnailsNow(int first, int last);
     // The thumbnails of rows loaded from now on wait until the list has painted its first rows
-    // (ReleaseThumbnails), at most kHoldMs, so that the first paint has the processor.
-    void HoldThumbnails();
+    // (ReleaseThumbnails), at most kHoldMs, so that the first paint has the processor; only
+    // the first `ahead` rows (those the list opens on) are made meanwhile on other threads.
+    void HoldThumbnails(int ahead = 0);
     void ReleaseThumbnails();
     static constexpr int kHoldMs = 300;
 
