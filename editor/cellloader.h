@@ -97,6 +97,17 @@ signals:
     void thumbnailsLoaded();
 
 private:
+    // Rows checked and given their image slots, waiting to go into the list together.
+    struct PreparedRows
+    {
+        QList<CCellRecord> records;
+        QList<int> images; // image slot of each record
+        QList<ThumbnailJob> jobs;
+    };
+    // False (the loss reported) when the cell's files are missing.
+    bool PrepareCellFromRecord(const CCellRecord &record, PreparedRows &prepared);
+    // Inserts the prepared rows at `row` and queues their thumbnails; returns the first row.
+    int InsertPreparedRows(int row, PreparedRows &prepared);
     void startThumbnails();
     void applyThumbnail(const ThumbnailResult &result);
 
