@@ -206,9 +206,10 @@ void printCaptureSplit(double seconds, int waitFirstSlide)
                 median(g_phases[QStringLiteral("build")]), qint64(g_phases[QStringLiteral("build")].size()));
     std::printf("  rest              %.2f s (converter passes, screen copies, pictures written)\n",
                 seconds - (converterWaits + fixed + stepping) / 1000.0);
-    std::printf("  show restarts     %lld, first-slide re-shows %lld\n",
+    std::printf("  show restarts     %lld, first-slide re-shows %lld, pictures taken again %lld\n",
                 qint64(g_phases[QStringLiteral("show-restarted")].size()),
-                qint64(g_phases[QStringLiteral("first-slide-reshown")].size()));
+                qint64(g_phases[QStringLiteral("first-slide-reshown")].size()),
+                qint64(g_phases[QStringLiteral("grab-retaken")].size()));
 }
 
 void measure(const Library &library, const QString &deck, const QString &keep)

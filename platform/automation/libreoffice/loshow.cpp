@@ -25,10 +25,12 @@ namespace automation::lo {
 namespace {
 
 constexpr int kQuietMs = 150;            // without screen reports: no event and no change for this long
-constexpr int kQuietAfterIdleMs = 40;    // with them: no change for this long once the office went idle
+constexpr int kQuietAfterIdleMs = 20;    // with them: no change for this long once the office went idle
+constexpr int kGrabAttempts = 3;         // pictures taken while the screen still changed, at most
+constexpr int kStillBeforeRetakeMs = 500; // the longest a retake waits for a still screen
 constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run (without reports)
 constexpr int kPollMs = 30;              // between looks at the show
-constexpr int kReportedPollMs = 10;      // the same where a look costs no picture of the screen
+constexpr int kReportedPollMs = 5;       // the same where a look costs no picture of the screen
 constexpr int kFirstSlideRetryMs = 3000; // nothing shown by then: start the show again
 constexpr int kFirstSlideRetries = 2;
 
@@ -409,7 +411,26 @@ unsigned long ShowRunner::window()
 QImage ShowRunner::grab(QSize size)
 {
     const unsigned long w = window();
-    return w ? m_session->office().display().grab(w, size) : QImage();
+    if (!w)
+        return QImage();
+    PrivateDisplay &display = m_session->office().display();
+    if (!m_screenReported)
+        return display.grab(w, size);
+    // The step settled on a still screen. Should the screen change while the picture is
+    // taken after all, the picture may hold half of that change: it is taken again once the
+    // screen is still.
+    QImage picture;
+    for (int attempt = 0; attempt < kGrabAttempts; ++attempt) {
+        const quint64 changes = display.screenChangeCount();
+        picture = display.grab(w, size);
+        if (display.screenChangeCount() == changes)
+            break;
+        qCDebug(lcOfficeTiming, "grab-retaken 0");
+        const qint64 deadline = now() + kStillBeforeRetakeMs;
+        while (now() - display.lastScreenChangeMs() < kQuietAfterIdleMs && now() < deadline)
+            Clock::instance()->wait(kReportedPollMs);
+    }
+    return picture;
 }
 
 QSize ShowRunner::screenSize()

@@ -174,6 +174,7 @@ void PrivateDisplay::stop()
     }
     m_damage = 0;
     m_lastChangeMs = -1;
+    m_changeCount = 0;
     m_shmUnusable = false;
     if (m_server) {
         const qint64 pid = m_server->processId();
@@ -377,6 +378,20 @@ qint64 PrivateDisplay::lastScreenChangeMs()
 {
     if (!m_connection || !m_damage)
         return -1;
+    readScreenChanges();
+    return m_lastChangeMs;
+}
+
+quint64 PrivateDisplay::screenChangeCount()
+{
+    if (!m_connection || !m_damage)
+        return 0;
+    readScreenChanges();
+    return m_changeCount;
+}
+
+void PrivateDisplay::readScreenChanges()
+{
     Display *d = dpy(m_connection);
     bool changed = false;
     while (XPending(d) > 0) {
@@ -390,8 +405,8 @@ qint64 PrivateDisplay::lastScreenChangeMs()
         XDamageSubtract(d, m_damage, None, None);
         XFlush(d);
         m_lastChangeMs = Clock::instance()->nowMs();
+        ++m_changeCount;
     }
-    return m_lastChangeMs;
 }
 
 } // namespace automation::lo

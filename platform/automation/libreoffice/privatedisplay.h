@@ -53,9 +53,12 @@ public:
     // The clock's time of the last change of the screen reported so far (see
     // watchScreenChanges); -1 when changes are not watched.
     qint64 lastScreenChangeMs();
+    // How many changes were reported so far (0 when changes are not watched).
+    quint64 screenChangeCount();
 
 private:
     bool openConnection();
+    void readScreenChanges();
     bool attachSharedMemory(qsizetype bytes);
     void detachSharedMemory();
 
@@ -70,6 +73,7 @@ private:
     unsigned long m_damage = 0;
     int m_damageEventBase = 0;
     qint64 m_lastChangeMs = -1;
+    quint64 m_changeCount = 0;
     // Grabs through shared memory: the segment (private to this process and the server,
     // removed as soon as both are attached) and its size; m_shmUnusable after a failure.
     void *m_shm = nullptr;   // XShmSegmentInfo*
