@@ -114,22 +114,32 @@ int CCellLoader::LoadCells()
     ListDataFolder();
     int rowCounter = 0;
     int dropped = 0;
+    // Picture and movie rows go into the list a run at a time: a scenario of hundreds of
+    // cells is not announced to the views row by row.
+    PreparedRows run;
     while (!lines.isEmpty()) {
         const QString line = lines.takeFirst();
         if (CScenarioFile::IsEndRow(line))
             break;
         const CCellRecord record = CScenarioFile::ParseRow(line);
-        const bool animation = MediaKindOf(record.m_strFile) == MediaKind::Animation;
-        const int row = animation ? InsertAnimationRow(rowCounter, record.m_strFile, 0)
-                                  : InsertCellFromRecord(rowCounter, record);
+        if (MediaKindOf(record.m_strFile) != MediaKind::Animation) {
+            if (!PrepareCellFromRecord(record, run)) {
+                dropped = 1;
+                continue;
+            }
+            ++rowCounter;
+            continue;
+        }
+        InsertPreparedRows(rowCounter - int(run.records.size()), run);
+        const int row = InsertAnimationRow(rowCounter, record.m_strFile, 0);
         if (row < 0) {
             dropped = 1;
             continue;
         }
-        if (animation)
-            Cells().SetText(row, CCellListModel::ColShown, record.m_strShown);
+        Cells().SetText(row, CCellListModel::ColShown, record.m_strShown);
         ++rowCounter;
     }
+    InsertPreparedRows(rowCounter - int(run.records.size()), run);
     ForgetDataFolderListing();
     EndBatch();
     return dropped;
@@ -137,12 +147,23 @@ int CCellLoader::LoadCells()
 
 int CCellLoader::InsertCellFromRecord(int row, const CCellRecord &record)
 {
+    PreparedRows prepared;
+    if (!PrepareCellFromRecord(record, prepared))
+        return -1;
+    row = InsertPreparedRows(row, prepared);
+    if (m_nBatchDepth == 0)
+        startThumbnails();
+    return row;
+}
+
+bool CCellLoader::PrepareCellFromRecord(const CCellRecord &record, PreparedRows &prepared)
+{
     m_doc.SetModifiedFlag(true);
     // The name comes from a file: anything but a plain name would point out of the folder.
     const QString path = MediaPath(record.m_strFile);
     if (!IsMediaFile(path)) {
         AppServices::ReportDataLossOnce(MessageId::kDataLoss);
-        return -1;
+        return false;
     }
     ThumbnailJob job;
     QImage image;
@@ -155,18 +176,29 @@ int CCellLoader::InsertCellFromRecord(int row, const CCellRecord &record)
         job.picture = path;
         job.thumbTarget = job.thumbnail.isEmpty() ? QDir(DataFolder()).filePath(thumbName) : thumbPath;
     }
+    prepared.records.append(record);
+    prepared.images.append(Cells().AddThumbnailImage(image));
+    prepared.jobs.append(job);
+    return true;
+}
+
+int CCellLoader::InsertPreparedRows(int row, PreparedRows &prepared)
+{
+    if (prepared.records.isEmpty())
+        return row;
     CCellListModel &cells = Cells();
-    const int slot = cells.AddThumbnailImage(image);
-    row = cells.InsertRow(row, record, slot);
-    cells.SetImageSlotRow(slot, row);
-    if (!job.picture.isEmpty()) {
-        job.key = cells.KeyOf(row);
-        job.slot = slot;
-        if (slot >= 0)
+    row = cells.InsertRows(row, prepared.records, prepared.images);
+    for (qsizetype i = 0; i < prepared.records.size(); ++i) {
+        const int slot = prepared.images[i];
+        cells.SetImageSlotRow(slot, row + int(i));
+        ThumbnailJob &job = prepared.jobs[i];
+        if (!job.picture.isEmpty() && slot >= 0) {
+            job.key = cells.KeyOf(row + int(i));
+            job.slot = slot;
             m_pendingJobs.append(job);
+        }
     }
-    if (m_nBatchDepth == 0)
-        startThumbnails();
+    prepared = PreparedRows();
     return row;
 }
 
@@ -320,9 +352,9 @@ bool CCellLoader::ThumbnailsPending() const
     return m_loader->IsRunning() || !m_pendingJobs.isEmpty();
 }
 
-void CCellLoader::HoldThumbnails()
+void CCellLoader::HoldThumbnails(int ahead)
 {
-    m_loader->Hold();
+    m_loader->Hold(ahead);
     QTimer::singleShot(kHoldMs, this, &CCellLoader::ReleaseThumbnails);
 }
 

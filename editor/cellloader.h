@@ -87,8 +87,9 @@ public:
     // list is about to show them).
     void MakeThumbnailsNow(int first, int last);
     // The thumbnails of rows loaded from now on wait until the list has painted its first rows
-    // (ReleaseThumbnails), at most kHoldMs, so that the first paint has the processor.
-    void HoldThumbnails();
+    // (ReleaseThumbnails), at most kHoldMs, so that the first paint has the processor; only
+    // the first `ahead` rows (those the list opens on) are made meanwhile on other threads.
+    void HoldThumbnails(int ahead = 0);
     void ReleaseThumbnails();
     static constexpr int kHoldMs = 300;
 
@@ -96,6 +97,17 @@ signals:
     void thumbnailsLoaded();
 
 private:
+    // Rows checked and given their image slots, waiting to go into the list together.
+    struct PreparedRows
+    {
+        QList<CCellRecord> records;
+        QList<int> images; // image slot of each record
+        QList<ThumbnailJob> jobs;
+    };
+    // False (the loss reported) when the cell's files are missing.
+    bool PrepareCellFromRecord(const CCellRecord &record, PreparedRows &prepared);
+    // Inserts the prepared rows at `row` and queues their thumbnails; returns the first row.
+    int InsertPreparedRows(int row, PreparedRows &prepared);
     void startThumbnails();
     void applyThumbnail(const ThumbnailResult &result);
 

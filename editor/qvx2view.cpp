@@ -36,6 +36,7 @@
 #include <QPaintEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTimer>
 #include <QPainter>
 #include <QPrintDialog>
@@ -124,7 +125,10 @@ void CQVX2View::OnInitialUpdate()
         return;
     }
     SetThumbnailSize(m_document->m_header.m_nAspect);
-    m_cells.HoldThumbnails();
+    // The list opens on its first rows: at most a screen's height of them.
+    const QScreen *screen = this->screen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 0;
+    m_cells.HoldThumbnails(screenHeight / (m_sizeThumb.height() + 4) + 1);
     const int dropped = LoadCells();
     m_document->CheckBackgroundMusic();
     m_document->SetModifiedFlag(dropped != 0);

@@ -89,17 +89,17 @@ void CThumbnailLoader::Start(const CCellImporter &importer, const QSize &iconSiz
 
 int CThumbnailLoader::workersToStart()
 {
-    if (m_bHeld)
-        return 0;
-    const int workers = std::max(std::min(int(m_queue.size()), m_pool.maxThreadCount()) - m_nWorking, 0);
+    const int startable = m_bHeld ? std::min(int(m_queue.size()), m_nAhead) : int(m_queue.size());
+    const int workers = std::max(std::min(startable, m_pool.maxThreadCount()) - m_nWorking, 0);
     m_nWorking += workers;
     return workers;
 }
 
-void CThumbnailLoader::Hold()
+void CThumbnailLoader::Hold(int ahead)
 {
     QMutexLocker lock(&m_mutex);
     m_bHeld = true;
+    m_nAhead = std::max(ahead, 0);
 }
 
 void CThumbnailLoader::Release()
@@ -132,7 +132,7 @@ void CThumbnailLoader::work()
         Queued next;
         {
             QMutexLocker lock(&m_mutex);
-            if (m_queue.isEmpty()) {
+            if (m_queue.isEmpty() || (m_bHeld && m_nAhead == 0)) {
                 --m_nWorking;
                 // The last worker ends: Finished comes with the last bundle.
                 if (m_nWorking == 0)
@@ -140,6 +140,8 @@ void CThumbnailLoader::work()
                 return;
             }
             next = m_queue.takeFirst();
+            if (m_bHeld)
+                --m_nAhead;
             m_inFlight.insert(next.job.key);
         }
         ThumbnailResult result = Make(next.batch->importer, next.batch->iconSize, next.job);
@@ -216,6 +218,7 @@ void CThumbnailLoader::Cancel()
         QMutexLocker lock(&m_mutex);
         m_queue.clear();
         m_bHeld = false;
+        m_nAhead = 0;
     }
     m_pool.waitForDone();
     QMutexLocker lock(&m_mutex);

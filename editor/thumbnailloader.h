@@ -48,8 +48,10 @@ public:
 
     void Start(const CCellImporter &importer, const QSize &iconSize, const QList<ThumbnailJob> &jobs);
     // While held, batches wait for Release (or MakeNow) instead of starting on the threads:
-    // a list about to be shown first paints its own rows with the processor to itself.
-    void Hold();
+    // a list about to be shown first paints its own rows with the processor to itself. Only
+    // the first `ahead` jobs queued while held start at once: the rows the list opens on,
+    // made on the threads while the window is still being built.
+    void Hold(int ahead = 0);
     void Release();
     // Stops every batch; work already running is waited for, its results are dropped.
     void Cancel();
@@ -96,4 +98,5 @@ private:
     bool m_bDeliveryPosted = false;
     bool m_bActive = false;         // a batch was started and Finished is still to come
     bool m_bHeld = false;
+    int m_nAhead = 0;               // jobs that may still start while held
 };

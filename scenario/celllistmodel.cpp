@@ -3,6 +3,8 @@
 #include "messageids.h"
 #include "stringtable.h"
 
+#include <algorithm>
+
 CCellListModel::CCellListModel(QObject *parent)
     : QAbstractTableModel(parent)
     , m_anImageSlots(kImageSlots, kSlotUnused)
@@ -68,6 +70,23 @@ int CCellListModel::InsertRow(int row, const CCellRecord &fields, int image)
         row = int(m_rows.size());
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(row, Row{withShownFlag(fields), image, m_nextKey++});
+    endInsertRows();
+    return row;
+}
+
+int CCellListModel::InsertRows(int row, const QList<CCellRecord> &fields, const QList<int> &images)
+{
+    if (row < 0 || row > m_rows.size())
+        row = int(m_rows.size());
+    if (fields.isEmpty())
+        return row;
+    beginInsertRows(QModelIndex(), row, row + int(fields.size()) - 1);
+    QList<Row> inserted;
+    inserted.reserve(fields.size());
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        inserted.append(Row{withShownFlag(fields[i]), images.value(i, -1), m_nextKey++});
+    m_rows.insert(row, inserted.size(), Row());
+    std::move(inserted.begin(), inserted.end(), m_rows.begin() + row);
     endInsertRows();
     return row;
 }

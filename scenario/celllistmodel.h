@@ -57,6 +57,9 @@ public:
     // kMaxRows is the inserting commands' to check: a scenario file that already holds more
     // rows opens with all of them, so that saving loses none.
     int InsertRow(int row, const CCellRecord &fields, int image);
+    // The same for a run of rows (`images` one slot per record), inserted in one go so that
+    // the views hear of them once; returns the first row.
+    int InsertRows(int row, const QList<CCellRecord> &fields, const QList<int> &images);
     void RemoveRowAt(int row);
     // Removes `count` rows from `first` on (clamped to the rows that exist).
     void RemoveRows(int first, int count);

@@ -27,6 +27,7 @@ private slots:
 
     void opensEveryCell_data();
     void opensEveryCell();
+    void animationAmongPictures();
     void codesThatLostTheirBlanks_data();
     void codesThatLostTheirBlanks();
     void animationRows_data();
@@ -109,6 +110,49 @@ void TestCellView::opensEveryCell()
     QCOMPARE(QColor(m->ImageAt(m->ImageOf(0)).pixel(icon.width() / 2, 30)).red() > 200, true);
     QCOMPARE(QColor(m->ImageAt(m->ImageOf(3)).pixel(icon.width() / 2, 30)).blue() > 200, true);
     QVERIFY(s.doc->m_listDataLines.isEmpty());
+}
+
+// Picture rows go into the list in runs; an animation row and a dropped row between them
+// keep every row in its place with its own picture.
+void TestCellView::animationAmongPictures()
+{
+    testutils::Sandbox box;
+    testutils::RecordingMessageBoxes boxes;
+    const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"),
+                                      {QStringLiteral("DCSD0000.JPG,DCSD0000.JPS,1,AUTO,0030,NONE     "),
+                                       QStringLiteral("*ANIMATION=SUBD0001.RVX,0"),
+                                       QStringLiteral("DCSD0001.JPG,DCSD0001.JPS,1,AUTO,0030,NONE     "),
+                                       QStringLiteral("DCSD0009.JPG,DCSD0009.JPS,1,AUTO,0030,NONE     "),
+                                       QStringLiteral("DCSD0002.JPG,DCSD0002.JPS,0,AUTO,0030,NONE     ")});
+    const QString data = box.filePath(QStringLiteral("SHOW/SHOW"));
+    writePictureCell(data, QStringLiteral("DCSD0000.JPG"), Qt::red);
+    writePictureCell(data, QStringLiteral("DCSD0001.JPG"), Qt::green);
+    writePictureCell(data, QStringLiteral("DCSD0002.JPG"), Qt::blue);
+    box.write(QStringLiteral("SHOW/SHOW/SUBD0001.RVX"),
+              "[Project]\nSUBD0001\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=ANIMATION\nBG_MUSIC=OFF\n"
+              "[/Project]\n[Data]\nSLIDE001.JPG,MANU,0042,NONE     ,0000,0000,1024,0768\n[/Data]\n");
+    writePicture(box.filePath(QStringLiteral("SHOW/SHOW/SUBD0001.JPS")), QSize(160, 120), Qt::white, "JPG");
+
+    OpenScenario s;
+    QVERIFY(s.open(sit));
+    s.view->WaitForThumbnails();
+    CCellListModel *m = s.view->Model();
+    QCOMPARE(boxes.ids(), QList<int>{1068});
+    QVERIFY(s.doc->IsModified());
+    const QStringList files{QStringLiteral("DCSD0000.JPG"), QStringLiteral("*ANIMATION=SUBD0001"),
+                            QStringLiteral("DCSD0001.JPG"), QStringLiteral("DCSD0002.JPG")};
+    const QList<QColor> colours{Qt::red, Qt::white, Qt::green, Qt::blue};
+    QCOMPARE(m->rowCount(), int(files.size()));
+    for (int row = 0; row < m->rowCount(); ++row) {
+        QCOMPARE(m->Text(row, CCellListModel::ColFile), files[row]);
+        QCOMPARE(m->ImageSlotState(m->ImageOf(row)), row);
+        const QColor painted = m->ImageAt(m->ImageOf(row)).pixelColor(40, 30);
+        QVERIFY2(qAbs(painted.red() - colours[row].red()) < 24 && qAbs(painted.green() - colours[row].green()) < 24
+                     && qAbs(painted.blue() - colours[row].blue()) < 24,
+                 qPrintable(QStringLiteral("row %1 shows %2").arg(row).arg(painted.name())));
+    }
+    QCOMPARE(m->Text(1, CCellListModel::ColShown), QStringLiteral("0"));
+    QCOMPARE(m->Text(3, CCellListModel::ColShown), QStringLiteral("0"));
 }
 
 void TestCellView::codesThatLostTheirBlanks_data()
