@@ -24,15 +24,15 @@ namespace automation::lo {
 
 namespace {
 
-constexpr int kQuietMs = 150;            // without screen reports: no event and no change for this long
-constexpr int kQuietAfterIdleMs = 20;    // with them: no change for this long once the office went idle
-constexpr int kOpenPartsQuietMs = 3000; // a step's group open this long without an event: done
-constexpr int kGrabAttempts = 3;         // pictures taken while the screen still changed, at most
+constexpr int kQuietMs = 150;             // without screen reports: no event and no change for this long
+constexpr int kQuietAfterIdleMs = 20;     // with them: no change for this long once the office went idle
+constexpr int kOpenPartsQuietMs = 3000;   // a step's group open this long without an event: done
+constexpr int kGrabAttempts = 3;          // pictures taken while the screen still changed, at most
 constexpr int kStillBeforeRetakeMs = 500; // the longest a retake waits for a still screen
-constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run (without reports)
-constexpr int kPollMs = 30;              // between looks at the show
-constexpr int kReportedPollMs = 5;       // the same where a look costs no picture of the screen
-constexpr int kFirstSlideRetryMs = 3000; // nothing shown by then: start the show again
+constexpr int kBusyGrabIntervalMs = 250;  // screen checks while effects still run (without reports)
+constexpr int kPollMs = 30;               // between looks at the show
+constexpr int kReportedPollMs = 5;        // the same where a look costs no picture of the screen
+constexpr int kFirstSlideRetryMs = 3000;  // nothing shown by then: start the show again
 constexpr int kFirstSlideRetries = 2;
 
 qint64 now()
