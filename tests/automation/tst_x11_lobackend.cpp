@@ -177,6 +177,7 @@ private slots:
     void transitionsRoundTrip();
     void shapeEffectsRoundTrip();
     void effectsWrittenTogetherKeepTheirSteps();
+    void stepsStandWhileEffectsAreWritten();
     void timelineEditsEffects();
     void deletedEffectStaysDeleted();
     void deletedStepMovesTheLaterOnesUp();
@@ -438,6 +439,28 @@ void TestLoBackend::effectsWrittenTogetherKeepTheirSteps()
     QCOMPARE(first->EntryEffect(), lo::EffectTable::writtenAs(kEffectWipeFirst));
     QCOMPARE(second->EntryEffect(), lo::EffectTable::writtenAs(kEffectWipeFirst + 2));
     QCOMPARE(slide->TimeLine()->MainSequence()->Count(), 2);
+}
+
+void TestLoBackend::stepsStandWhileEffectsAreWritten()
+{
+    // The steps of the other shapes, asked while written effects wait for the office's
+    // rewrite of the slide, are the steps that rewrite gives them.
+    const QString fodp = m_sandbox.write(QStringLiteral("animated/animated.fodp"), lodeck::animatedDeck());
+    PresentationPtr presentation = m_app->Presentations()->Open(fodp, kFalse, kTrue, kFalse);
+    ShapesPtr shapes = presentation->Slides()->Item(1)->Shapes();   // A and B, then C, C again, then D
+    const auto settings = [&](int shape) { return shapes->Item(shape)->AnimationSettings(); };
+    settings(1)->SetEntryEffect(kEffectWipeFirst);
+    QCOMPARE(settings(3)->AnimationOrder(), 2);
+    QCOMPARE(settings(4)->AnimationOrder(), 4);
+    settings(3)->SetEntryEffect(kEffectWipeFirst + 1);
+    QCOMPARE(settings(4)->AnimationOrder(), 4);
+    QCOMPARE(settings(2)->AnimationOrder(), 1);
+
+    QCOMPARE(settings(1)->AnimationOrder(), 1);
+    QCOMPARE(settings(3)->AnimationOrder(), 2);
+    QCOMPARE(settings(4)->AnimationOrder(), 4);
+    QCOMPARE(settings(1)->EntryEffect(), lo::EffectTable::writtenAs(kEffectWipeFirst));
+    QCOMPARE(settings(3)->EntryEffect(), lo::EffectTable::writtenAs(kEffectWipeFirst + 1));
 }
 
 void TestLoBackend::timelineEditsEffects()

@@ -92,20 +92,27 @@ bool readTarget(const uno::Any &target, EffectNode &effect)
     return false;
 }
 
-void findTarget(const uno::Reference<animations::XAnimationNode> &node, EffectNode &effect)
+// With `subItem`, also the part of a whole shape that is animated (see EffectNode::subItem).
+void findTarget(const uno::Reference<animations::XAnimationNode> &node, EffectNode &effect, bool subItem = false)
 {
     uno::Reference<animations::XIterateContainer> iterate(node, uno::UNO_QUERY);
     if (iterate.is()) {
         effect.iterateType = iterate->getIterateType();
-        if (readTarget(iterate->getTarget(), effect))
+        if (readTarget(iterate->getTarget(), effect)) {
+            if (subItem && !effect.paragraph)
+                effect.subItem = iterate->getSubItem();
             return;
+        }
     }
     uno::Reference<animations::XAnimate> animate(node, uno::UNO_QUERY);
-    if (animate.is() && readTarget(animate->getTarget(), effect))
+    if (animate.is() && readTarget(animate->getTarget(), effect)) {
+        if (subItem && !effect.paragraph)
+            effect.subItem = animate->getSubItem();
         return;
+    }
     // The children after the first that names a target are not asked.
     visitChildren(node, [&](const uno::Reference<animations::XAnimationNode> &child) {
-        findTarget(child, effect);
+        findTarget(child, effect, subItem);
         return !effect.shape.is();
     });
 }
@@ -121,6 +128,7 @@ bool readEffectNode(const uno::Reference<animations::XAnimationNode> &node, Effe
     if (type < presentation::EffectNodeType::ON_CLICK || type > presentation::EffectNodeType::AFTER_PREVIOUS)
         return false;
     effect.node = node;
+    effect.nodeType = type;
     OUString text;
     if (valueOf(data, "preset-id") >>= text)
         effect.presetId = QString(reinterpret_cast<const QChar *>(text.getStr()), text.getLength());
@@ -130,7 +138,7 @@ bool readEffectNode(const uno::Reference<animations::XAnimationNode> &node, Effe
     sal_Int16 presetClass = 0;
     valueOf(data, "preset-class") >>= presetClass;
     effect.presetClass = presetClass;
-    findTarget(node, effect);
+    findTarget(node, effect, true);
     return true;
 }
 

@@ -21,12 +21,16 @@ struct EffectNode
 {
     css::uno::Reference<css::animations::XAnimationNode> node;
     int clickGroup = 0;          // 1-based position of its group in the main sequence
+    int nodeType = 0;            // 1 on click, 2 with previous, 3 after previous
     css::uno::Reference<css::uno::XInterface> shape;   // animated shape (normalised)
     bool paragraph = false;      // targets one paragraph of the shape
     QString presetId;
     QString presetSubType;
     int presetClass = 0;         // 1 entrance, 2 exit, 3 emphasis, ...
     int iterateType = -1;        // text unit of an iterated effect; -1 when not iterated
+    // What of a whole shape the effect animates (ShapeAnimationSubType: the whole of it,
+    // its background, its text); -1 for a paragraph's effect, or when not read.
+    int subItem = -1;
 };
 
 css::uno::Reference<css::animations::XAnimationNode> mainSequenceOf(

@@ -119,6 +119,7 @@ void Session::shutdown()
         doc->rewrittenPages.clear();
         doc->removedEffects.clear();
         doc->unsettledWrites.clear();
+        doc->rebuiltPages.clear();
         doc->nodeFacts.clear();
         doc->model.clear();
     }

@@ -88,6 +88,9 @@ struct Document
         int number = 0;
     };
     std::map<css::uno::Reference<css::drawing::XDrawPage>, std::vector<WrittenEffect>> unsettledWrites;
+    // Pages whose tree the office rewrote from its own model of the slide after such a write,
+    // read since: their click groups stand as a rewrite of the office puts them.
+    std::set<css::uno::Reference<css::drawing::XDrawPage>> rebuiltPages;
     // Effects deleted through the object model. They stay in the office's tree until the
     // show starts: the office keeps a model of its own beside the tree that follows a change
     // of the tree only later, on its loop, and an effect written through a shape's

@@ -15,7 +15,9 @@
 #include <com/sun/star/io/XInputStream.hpp>
 #include <com/sun/star/presentation/AnimationEffect.hpp>
 #include <com/sun/star/presentation/ClickAction.hpp>
+#include <com/sun/star/presentation/EffectNodeType.hpp>
 #include <com/sun/star/presentation/EffectPresetClass.hpp>
+#include <com/sun/star/presentation/ShapeAnimationSubType.hpp>
 
 #include <QScopeGuard>
 #include <QtEndian>
@@ -123,6 +125,56 @@ std::vector<EffectNode> readShapeEffects(Document &doc, const PageRef &page, con
     return shapeEffectsOf(readEffects(doc, page), shape);
 }
 
+// Whether writing an entry effect for `shape` leaves the click groups of the page's other
+// effects as the office's rewrite of the tree put them (`tree` as read, deleted effects in):
+// the office's writer replaces the shape's first effect of the whole shape in place, or adds
+// an effect at the end for a shape without any. Only where the shape's first effect is such
+// an effect, still shown, is nothing before the written one dropped and no step emptied.
+bool keepsTheSteps(const Document &doc, const std::vector<EffectNode> &tree, const ShapeRef &shape)
+{
+    const ShapeRef wanted(shape, uno::UNO_QUERY);
+    const auto first = std::find_if(tree.begin(), tree.end(),
+                                    [&](const EffectNode &effect) { return effect.shape == wanted; });
+    if (first == tree.end())
+        return true;
+    return !first->paragraph && first->subItem == presentation::ShapeAnimationSubType::AS_WHOLE
+           && !doc.removedEffects.count(first->node);
+}
+
+// Whether the office's rewrite of the tree from its model of the slide keeps the click
+// groups as `tree` has them (deleted effects in): the rewrite starts a group with the first
+// effect and with every effect that plays on a click, and only there. A tree the office
+// rewrote itself is such a tree; one as a file brought it may group otherwise.
+bool groupedAsTheOfficeDoes(const Document &doc, const PageRef &page, const std::vector<EffectNode> &tree)
+{
+    if (doc.rebuiltPages.count(page))
+        return true;
+    int group = 0;
+    for (const EffectNode &effect : tree) {
+        if (group == 0 || effect.nodeType == presentation::EffectNodeType::ON_CLICK)
+            ++group;
+        if (effect.clickGroup != group)
+            return false;
+    }
+    return true;
+}
+
+// The shape's effects with their click groups (see readShapeEffects): while entry effects
+// written for other shapes wait to show in the tree, the tree as last read has them, as
+// long as each of those writes keeps the steps and the office's rewrite groups as the tree.
+std::vector<EffectNode> readPlacedEffects(Document &doc, const PageRef &page, const ShapeRef &shape)
+{
+    const auto cached = doc.effectCache.find(page);
+    const auto written = doc.unsettledWrites.find(page);
+    if (cached != doc.effectCache.end() && written != doc.unsettledWrites.end()
+        && groupedAsTheOfficeDoes(doc, page, cached->second) && !writtenFor(doc, page, shape)
+        && std::all_of(written->second.begin(), written->second.end(), [&](const Document::WrittenEffect &w) {
+               return keepsTheSteps(doc, cached->second, w.shape);
+           }))
+        return shapeEffectsOf(withoutRemoved(cached->second, doc.removedEffects), shape);
+    return readShapeEffects(doc, page, shape);
+}
+
 // The shape's effects (see treeEffectsFor): their click groups may be out of date.
 std::vector<EffectNode> readOwnEffects(Document &doc, const PageRef &page, const ShapeRef &shape)
 {
@@ -222,6 +274,7 @@ void settleWrites(Document &doc, const PageRef &page)
             if (kept) {
                 doc.effectCache[page] = std::move(settled);
                 doc.rewrittenPages.erase(page);
+                doc.rebuiltPages.insert(page);
                 return;
             }
         }
@@ -312,7 +365,7 @@ public:
     int AnimationOrder() override
     {
         return m_s->call([&] {
-            const auto effects = readShapeEffects(*m_d, m_page, m_shape);
+            const auto effects = readPlacedEffects(*m_d, m_page, m_shape);
             return effects.empty() ? 0 : effects.front().clickGroup;
         });
     }
@@ -830,6 +883,7 @@ void animationsEdited(Document &doc, const PageRef &page)
 void animationTreesChanged(Document &doc)
 {
     doc.effectCache.clear();
+    doc.rebuiltPages.clear();
     doc.nodeFacts.clear();
     for (const PageRef &page : doc.pages)
         doc.rewrittenPages.insert(page);
@@ -848,6 +902,7 @@ void settleWrittenEffects(Document &doc)
 void forgetPage(Document &doc, const PageRef &page)
 {
     doc.unsettledWrites.erase(page);
+    doc.rebuiltPages.erase(page);
     doc.pages.erase(std::remove(doc.pages.begin(), doc.pages.end(), page), doc.pages.end());
     doc.effectCache.erase(page);
     doc.rewrittenPages.erase(page);
