@@ -285,7 +285,9 @@ inline QByteArray animatedDeck(int crowd = 22)
 // 1 "Together": E appears on a click, F and G with it, H right after them;
 // 2 "Delayed": J appears on a click and K flies in by itself 2 s after it;
 // 3 "Path and exit": L moves along a path as the slide starts and leaves with that,
-//   then M appears on a click.
+//   then M appears on a click;
+// 4 "Chained": N appears on a click and turns half transparent a tenth of a second later,
+//   in the same step (nothing plays in between).
 inline QByteArray mergedBuildsDeck()
 {
     using namespace detail;
@@ -302,6 +304,10 @@ inline QByteArray mergedBuildsDeck()
                                 + timing(group("0s", {motionPath("with-previous", QStringLiteral("L"))
                                                       + disappear("with-previous", QStringLiteral("L"))})
                                          + group("next", {appear("on-click", QStringLiteral("M"))}));
+    const QString chained = rect(QStringLiteral("N"), "gr2", 6, 4, 12, 10)
+                            + timing(group("next", {appear("on-click", QStringLiteral("N")),
+                                                    transparency("after-previous", QStringLiteral("N"))},
+                                           0.1));
     return (QLatin1String(kDocumentStart) + QLatin1String(kBoxStyles) + QStringLiteral(R"( </office:automatic-styles>
  <office:master-styles>
   <style:master-page style:name="Default" style:page-layout-name="PM1"/>
@@ -314,11 +320,13 @@ inline QByteArray mergedBuildsDeck()
 %2   </draw:page>
    <draw:page draw:name="PathAndExit" draw:master-page-name="Default">
 %3   </draw:page>
+   <draw:page draw:name="Chained" draw:master-page-name="Default">
+%4   </draw:page>
   </office:presentation>
  </office:body>
 </office:document>
 )"))
-        .arg(together, delayed, pathAndExit)
+        .arg(together, delayed, pathAndExit, chained)
         .toUtf8();
 }
 

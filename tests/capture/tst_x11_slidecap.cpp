@@ -165,8 +165,8 @@ private slots:
         QTest::addColumn<QList<int>>("expected");
         // Triggers: A, B, C and D; paragraphs: the text frame once; crowd: each box.
         const QList<int> field{4, 1, 22};
-        // Together: E, F, G and H; delayed: J and K; path and exit: L and M.
-        const QList<int> merged{4, 2, 2};
+        // Together: E, F, G and H; delayed: J and K; path and exit: L and M; chained: N.
+        const QList<int> merged{4, 2, 2, 1};
         const struct
         {
             const char *name;
@@ -225,6 +225,17 @@ private slots:
             for (int step = 1; step < steps.size(); ++step)
                 QVERIFY2(steps.at(step).startsWith(capturefixture::numbered("SHAPE", step, ".JPG,")),
                          qPrintable(steps.at(step)));
+        }
+        if (deck == QLatin1String("merged") && entry == "Capture") {
+            // N's step is pictured once all of it has played: N is half transparent on the
+            // white slide, not its full blue. (The newer model keeps only a shape's first
+            // effect, so there N just appears.)
+            QImageReader reader(sandbox.filePath("out/ANIM/SLIDE004/SHAPE001.JPG"));
+            const QImage step = reader.read();
+            QVERIFY2(!step.isNull(), qPrintable(reader.errorString()));
+            const QColor middle = step.pixelColor(step.width() / 2, step.height() / 2);
+            QVERIFY2(middle.red() > 90 && middle.green() > 110,
+                     qPrintable(QStringLiteral("N is %1").arg(middle.name())));
         }
         if (deck == QLatin1String("animated"))
             QCOMPARE(rows.size(), 4);

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kQuietMs = 150;            // without screen reports: no event and no change for this long
 constexpr int kQuietAfterIdleMs = 20;    // with them: no change for this long once the office went idle
+constexpr int kOpenPartsQuietMs = 3000; // a step's group open this long without an event: done
 constexpr int kGrabAttempts = 3;         // pictures taken while the screen still changed, at most
 constexpr int kStillBeforeRetakeMs = 500; // the longest a retake waits for a still screen
 constexpr int kBusyGrabIntervalMs = 250; // screen checks while effects still run (without reports)
@@ -129,6 +130,8 @@ public:
     {
         const int type = safeNodeType(node);
         note([type](auto &e) {
+            if (isStepPart(type))
+                ++e.openParts;
             if (isEffect(type)) {
                 ++e.openEffects;
             } else if (type == presentation::EffectNodeType::TIMING_ROOT) {
@@ -142,6 +145,8 @@ public:
     {
         const int type = safeNodeType(node);
         note([type](auto &e) {
+            if (isStepPart(type) && e.openParts > 0)
+                --e.openParts;
             if (isEffect(type) && e.openEffects > 0)
                 --e.openEffects;
         });
@@ -150,6 +155,13 @@ public:
     void SAL_CALL disposing(const lang::EventObject &) override {}
 
 private:
+    // Everything but the slide's root and its sequences, which stay open while the slide is
+    // up: a step's group, the groups that follow one another in it, their effects and parts.
+    static bool isStepPart(int type)
+    {
+        return type != presentation::EffectNodeType::TIMING_ROOT && type != presentation::EffectNodeType::MAIN_SEQUENCE
+               && type != presentation::EffectNodeType::INTERACTIVE_SEQUENCE;
+    }
     static bool isEffect(int type)
     {
         return type >= presentation::EffectNodeType::ON_CLICK && type <= presentation::EffectNodeType::AFTER_PREVIOUS;
@@ -468,7 +480,11 @@ bool ShowRunner::settled()
     const qint64 t = now();
     // The show reports its start before the first slide is up: that slide counts from the
     // event that shows it.
-    const bool eventsDone = e.count > 0 && e.openEffects == 0 && (!m_firstSlidePending || e.slideShown)
+    // Between two effects of one step that follow one another, no effect runs while the
+    // step's group is still open: the step is over when its group closed. A group that stays
+    // open without any sign of life is taken as done after a while.
+    const bool partsDone = e.openParts == 0 || t - e.lastAtMs >= kOpenPartsQuietMs;
+    const bool eventsDone = e.count > 0 && e.openEffects == 0 && partsDone && (!m_firstSlidePending || e.slideShown)
                             && (!e.slideEnded || e.newSlideBegan || e.paused);
     // The screen is also watched while effects run, so that a picture that keeps moving (a
     // film) counts as a show that is alive.

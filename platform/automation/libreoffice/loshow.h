@@ -42,6 +42,7 @@ public:
     {
         int count = 0;
         int openEffects = 0;
+        int openParts = 0;         // of the step's animation tree: groups, effects and their parts
         bool slideShown = false;   // a slide is up: its animations began, or it has none
         bool slideEnded = false;
         bool newSlideBegan = false;
