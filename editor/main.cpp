@@ -5,6 +5,9 @@
 #include "stringtable.h"
 
 #include <QApplication>
+#ifdef QVX_HAVE_DBUS
+#include <QDBusConnection>
+#endif
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -18,6 +21,18 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const auto joined = [](QThread *thread) {
+        thread->wait();
+        delete thread;
+    };
+#ifdef QVX_HAVE_DBUS
+    // Showing the first window asks the session bus for the desktop's accessibility service;
+    // where no bus runs, finding that out takes tens of milliseconds. The bus is looked up on
+    // another thread now, while the main window is built, and the window finds the answer.
+    const std::unique_ptr<QThread, void (*)(QThread *)> busLookup(QThread::create([] { QDBusConnection::sessionBus(); }),
+                                                                  joined);
+    busLookup->start();
+#endif
     // The font database is filled, and the fonts for Japanese text are looked up, on another
     // thread while the main window is being built. A thread of its own: the font engines it
     // loads for itself go when it ends, at the latest before the application object.
@@ -25,10 +40,7 @@ int main(int argc, char *argv[])
         QThread::create([] {
             QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("ファイルブラウザ KANA"));
         }),
-        [](QThread *thread) {
-            thread->wait();
-            delete thread;
-        });
+        joined);
     fontLookup->start();
     CFolderTreeCtrl::PrefetchIcons();
 

@@ -53,6 +53,19 @@ private slots:
     void shortenToFit();
 };
 
+namespace {
+
+// The animation cell SUBD0001 of the scenario SHOW: its animation scenario and its thumbnail.
+void writeAnimationCell(testutils::Sandbox &box, const QColor &colour)
+{
+    box.write(QStringLiteral("SHOW/SHOW/SUBD0001.RVX"),
+              "[Project]\nSUBD0001\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=ANIMATION\nBG_MUSIC=OFF\n"
+              "[/Project]\n[Data]\nSLIDE001.JPG,MANU,0042,NONE     ,0000,0000,1024,0768\n[/Data]\n");
+    writePicture(box.filePath(QStringLiteral("SHOW/SHOW/SUBD0001.JPS")), QSize(160, 120), colour, "JPG");
+}
+
+} // namespace
+
 void TestCellView::opensEveryCell_data()
 {
     QTest::addColumn<bool>("fatCopy");
@@ -128,10 +141,7 @@ void TestCellView::animationAmongPictures()
     writePictureCell(data, QStringLiteral("DCSD0000.JPG"), Qt::red);
     writePictureCell(data, QStringLiteral("DCSD0001.JPG"), Qt::green);
     writePictureCell(data, QStringLiteral("DCSD0002.JPG"), Qt::blue);
-    box.write(QStringLiteral("SHOW/SHOW/SUBD0001.RVX"),
-              "[Project]\nSUBD0001\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=ANIMATION\nBG_MUSIC=OFF\n"
-              "[/Project]\n[Data]\nSLIDE001.JPG,MANU,0042,NONE     ,0000,0000,1024,0768\n[/Data]\n");
-    writePicture(box.filePath(QStringLiteral("SHOW/SHOW/SUBD0001.JPS")), QSize(160, 120), Qt::white, "JPG");
+    writeAnimationCell(box, Qt::white);
 
     OpenScenario s;
     QVERIFY(s.open(sit));
@@ -203,10 +213,7 @@ void TestCellView::animationRows()
     testutils::Sandbox box;
     testutils::RecordingMessageBoxes boxes;
     const QString sit = writeScenario(box.path(), QStringLiteral("SHOW"), {row});
-    box.write(QStringLiteral("SHOW/SHOW/SUBD0001.RVX"),
-              "[Project]\nSUBD0001\nVERSION=02.00\nBG_COLOR=000000\nPLAY_MODE=ANIMATION\nBG_MUSIC=OFF\n"
-              "[/Project]\n[Data]\nSLIDE001.JPG,MANU,0042,NONE     ,0000,0000,1024,0768\n[/Data]\n");
-    writePicture(box.filePath(QStringLiteral("SHOW/SHOW/SUBD0001.JPS")), QSize(160, 120), Qt::red, "JPG");
+    writeAnimationCell(box, Qt::red);
     OpenScenario s;
     QVERIFY(s.open(sit));
     QCOMPARE(boxes.ids(), QList<int>());

@@ -1,6 +1,7 @@
 #include "loanimations.h"
 
 #include <com/sun/star/animations/AnimationFill.hpp>
+#include <com/sun/star/animations/AnimationNodeType.hpp>
 #include <com/sun/star/animations/Event.hpp>
 #include <com/sun/star/animations/EventTrigger.hpp>
 #include <com/sun/star/animations/ParallelTimeContainer.hpp>
@@ -92,27 +93,42 @@ bool readTarget(const uno::Any &target, EffectNode &effect)
     return false;
 }
 
-// With `subItem`, also the part of a whole shape that is animated (see EffectNode::subItem).
+// Whether `node`, an animate node, names a shape or paragraph; with `subItem`, also reads
+// what part of a whole shape it animates (see EffectNode::subItem).
+bool animateTarget(const uno::Reference<animations::XAnimationNode> &node, EffectNode &effect, bool subItem)
+{
+    uno::Reference<animations::XAnimate> animate(node, uno::UNO_QUERY);
+    if (!animate.is() || !readTarget(animate->getTarget(), effect))
+        return false;
+    if (subItem && !effect.paragraph)
+        effect.subItem = animate->getSubItem();
+    return true;
+}
+
 void findTarget(const uno::Reference<animations::XAnimationNode> &node, EffectNode &effect, bool subItem = false)
 {
-    uno::Reference<animations::XIterateContainer> iterate(node, uno::UNO_QUERY);
-    if (iterate.is()) {
-        effect.iterateType = iterate->getIterateType();
-        if (readTarget(iterate->getTarget(), effect)) {
-            if (subItem && !effect.paragraph)
-                effect.subItem = iterate->getSubItem();
-            return;
+    // The kind of node tells which of the node's interfaces name a target, where asking
+    // for each in turn would take a call each.
+    const sal_Int16 type = node->getType();
+    if (type == animations::AnimationNodeType::ITERATE) {
+        uno::Reference<animations::XIterateContainer> iterate(node, uno::UNO_QUERY);
+        if (iterate.is()) {
+            effect.iterateType = iterate->getIterateType();
+            if (readTarget(iterate->getTarget(), effect)) {
+                if (subItem && !effect.paragraph)
+                    effect.subItem = iterate->getSubItem();
+                return;
+            }
         }
-    }
-    uno::Reference<animations::XAnimate> animate(node, uno::UNO_QUERY);
-    if (animate.is() && readTarget(animate->getTarget(), effect)) {
-        if (subItem && !effect.paragraph)
-            effect.subItem = animate->getSubItem();
+    } else if (type != animations::AnimationNodeType::PAR && type != animations::AnimationNodeType::SEQ) {
+        animateTarget(node, effect, subItem);
         return;
     }
-    // The children after the first that names a target are not asked.
+    // The children after the first that names a target are not asked. An effect's children
+    // are mostly animate nodes: such a child is asked for its target straight away.
     visitChildren(node, [&](const uno::Reference<animations::XAnimationNode> &child) {
-        findTarget(child, effect, subItem);
+        if (!animateTarget(child, effect, subItem))
+            findTarget(child, effect, subItem);
         return !effect.shape.is();
     });
 }
