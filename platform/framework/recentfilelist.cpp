@@ -2,13 +2,32 @@
 
 #include "documentmanager.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+
+namespace {
+constexpr int kSaveDelayMs = 1000;
+}
 
 RecentFileList::RecentFileList(const QString &settingsGroup, int maxEntries)
     : m_group(settingsGroup)
     , m_max(qMax(1, maxEntries))
 {
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveDelayMs);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, &m_saveTimer, [this] { save(); });
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &m_saveTimer, [this] {
+            if (m_unsaved)
+                save();
+        });
     load();
+}
+
+RecentFileList::~RecentFileList()
+{
+    if (m_unsaved)
+        save();
 }
 
 void RecentFileList::add(const QString &path)
@@ -22,7 +41,7 @@ void RecentFileList::add(const QString &path)
     m_entries.prepend(path);
     while (m_entries.size() > m_max)
         m_entries.removeLast();
-    save();
+    saveSoon();
 }
 
 void RecentFileList::remove(int index)
@@ -30,7 +49,7 @@ void RecentFileList::remove(int index)
     if (index < 0 || index >= m_entries.size())
         return;
     m_entries.removeAt(index);
-    save();
+    saveSoon();
 }
 
 void RecentFileList::load()
@@ -45,8 +64,16 @@ void RecentFileList::load()
     }
 }
 
-void RecentFileList::save() const
+void RecentFileList::saveSoon()
 {
+    m_unsaved = true;
+    m_saveTimer.start();
+}
+
+void RecentFileList::save()
+{
+    m_saveTimer.stop();
+    m_unsaved = false;
     QSettings settings;
     settings.beginGroup(m_group);
     for (int i = 1; i <= m_max; ++i) {

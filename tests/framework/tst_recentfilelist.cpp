@@ -36,19 +36,23 @@ void TestRecentFileList::init()
 
 void TestRecentFileList::keepsFourNewestFirst()
 {
-    RecentFileList list(QStringLiteral("Title/Recent File List"));
-    for (const char *p : {"/a/A.SIT", "/b/B.SIT", "/c/C.SIT", "/d/D.SIT", "/e/E.SIT"})
-        list.add(QString::fromLatin1(p));
+    const QString group = QStringLiteral("Title/Recent File List");
     const QStringList expected{"/e/E.SIT", "/d/D.SIT", "/c/C.SIT", "/b/B.SIT"};
-    QCOMPARE(list.entries(), expected);
-    QCOMPARE(list.menuText(0), QStringLiteral("&1 /e/E.SIT"));
+    {
+        RecentFileList list(group);
+        for (const char *p : {"/a/A.SIT", "/b/B.SIT", "/c/C.SIT", "/d/D.SIT", "/e/E.SIT"})
+            list.add(QString::fromLatin1(p));
+        QCOMPARE(list.entries(), expected);
+        QCOMPARE(list.menuText(0), QStringLiteral("&1 /e/E.SIT"));
+    }
 
-    // Another start reads the same list; removing the newest entry is kept too.
-    RecentFileList again(QStringLiteral("Title/Recent File List"));
+    // Another start reads the same list; removing the newest entry is kept too, written a
+    // moment later while the list is still in use.
+    RecentFileList again(group);
     QCOMPARE(again.entries(), expected);
     again.remove(0);
     again.remove(7);
-    QCOMPARE(RecentFileList(QStringLiteral("Title/Recent File List")).entries(), expected.mid(1));
+    QTRY_COMPARE(RecentFileList(group).entries(), expected.mid(1));
 }
 
 void TestRecentFileList::sameFileOnceHoweverSpelled()
